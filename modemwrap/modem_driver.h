@@ -1,0 +1,125 @@
+// GSM modem driver: connection, SIM, message memories, PDU sending and reading, USSD.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "modemwrap/at_channel.h"
+#include "modemwrap/at_trace.h"
+#include "modemwrap/serial_port.h"
+
+namespace tavo::gsm {
+
+// One stored PDU in a modem memory; memory empty for a message the modem only announced.
+struct StoredSlot {
+  std::string memory;
+  int index = 0;
+  std::string pdu;
+};
+
+struct InboxEntry {
+  std::string timeStamp;  // "dd/mm/yy,hh:mm:ss"
+  std::string phone;
+  std::string text;
+  std::string smsc;
+  std::string partInfo;  // "part/total" for a piece whose other parts are missing
+  std::vector<StoredSlot> slots;
+};
+
+class ModemDriver {
+ public:
+  ModemDriver();
+  ~ModemDriver();
+  ModemDriver(const ModemDriver&) = delete;
+  ModemDriver& operator=(const ModemDriver&) = delete;
+
+  // Settings.
+  void setSerial(const SerialSettings& s) { serial_ = s; }
+  const SerialSettings& serial() const { return serial_; }
+  void setPort(const std::string& port) { serial_.port = port; }
+  void setTimeoutSeconds(int s) { timeoutSeconds_ = s < 1 ? 1 : s; }
+  int timeoutSeconds() const { return timeoutSeconds_; }
+  void setSimPin(const std::string& pin) { pin_ = pin; }
+  void setValidity(const std::string& v) { validity_ = v; }
+  void setLongMessage(bool on) { longMessage_ = on; }
+  void setSendDelayMs(int ms) { sendDelayMs_ = ms < 0 ? 0 : ms; }
+  void setSendRetry(int tries) { sendRetry_ = tries; }
+  void setMessageMemory(const std::string& m) { memory_ = m; }
+  const std::string& messageMemory() const { return memory_; }
+  void setConcatenate(bool on) { concatenate_ = on; }
+  void setLog(bool on) { trace_.setEnabled(on); }
+  void setLogFolder(const std::string& f) { trace_.setFolder(f); }
+  void setExtraPorts(std::vector<std::string> p) { extraPorts_ = std::move(p); }
+
+  // Operations; each sets lastError (0 on success).
+  bool connect();
+  bool disconnect();
+  bool isOpen() const { return port_.isOpen(); }
+  bool ping();  // AT answered with OK
+  std::string modemTest(const std::string& port, std::chrono::milliseconds timeout);
+  std::optional<std::vector<InboxEntry>> readInbox(const std::string& memory, int stat);
+  bool deleteSlots(const std::vector<StoredSlot>& slots);
+  bool deleteAll(const std::string& memory);
+  int storedCount(const std::string& memory);
+  std::optional<std::string> send(const std::string& number, const std::string& text, bool flash);
+  std::optional<std::string> rawCommand(const std::string& command);
+  std::optional<std::string> ussd(const std::string& code);
+  bool dial(const std::string& number);
+  bool hangUp();
+
+  std::string manufacturer();
+  std::string model();
+  std::string revision();
+  std::string imei();
+  std::string imsi();
+  std::string network();
+  std::string smsc();
+  int signal();
+  int battery();
+
+  std::vector<std::string> listPorts() const { return listSerialPorts(extraPorts_); }
+  int lastError() const { return error_; }
+  const std::string& lastErrorText() const { return errorText_; }
+  std::string traceFile() const { return trace_.currentFile(); }
+
+ private:
+  std::chrono::milliseconds timeout() const { return std::chrono::seconds(timeoutSeconds_); }
+  void setError(int code, const std::string& detail = {});
+  void clearError() { setError(0); }
+  // Runs a command; on failure sets the error (modem errors as `failCode`) and returns nullopt.
+  std::optional<AtResponse> run(const std::string& cmd, std::string_view prefix, int failCode,
+                                bool dialing = false);
+  bool portFailure(const AtResponse& r);
+  void errorFromFinal(const FinalResult& f, int failCode);
+  bool selectMemory(const std::string& memory);
+  bool unlockSim(std::chrono::steady_clock::time_point deadline);
+  std::optional<std::vector<StoredSlot>> listMemory(const std::string& memory, int stat);
+  std::string infoValue(const std::string& cmd, const std::string& prefix);
+
+  SerialSettings serial_;
+  int timeoutSeconds_ = 15;
+  std::string pin_;
+  std::string validity_ = "1D";
+  bool longMessage_ = true;
+  int sendDelayMs_ = 0;
+  int sendRetry_ = 1;
+  std::string memory_ = "SM";
+  bool concatenate_ = true;
+  std::vector<std::string> extraPorts_;
+
+  SerialPort port_;
+  AtTrace trace_;
+  AtChannel channel_{port_, trace_};
+  std::string currentMemory_;
+  bool hasStatusMemory_ = false;
+  int concatRef_ = 0;
+  std::chrono::steady_clock::time_point lastSendEnd_{};
+
+  int error_ = 0;
+  std::string errorText_;
+};
+
+}  // namespace tavo::gsm

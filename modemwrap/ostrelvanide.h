@@ -1,0 +1,111 @@
+// Modem component "SMS_Wrapper.ostrelvanide": a string-friendly interface in front of the
+// GSM modem driver. One object per modem thread; an object is not shared between threads.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavo {
+
+namespace gsm {
+class ModemDriver;
+struct StoredSlot;
+}  // namespace gsm
+
+class ostrelvanide {
+ public:
+  static constexpr int kArraySize = 256;
+
+  ostrelvanide();
+  virtual ~ostrelvanide();
+  ostrelvanide(const ostrelvanide&) = delete;
+  ostrelvanide& operator=(const ostrelvanide&) = delete;
+
+  virtual void initSMS();
+  virtual void Modem_Connection(const std::string& sPort, int32_t lBaudRate, const std::string& sParity,
+                                int16_t lDataBits, const std::string& sStopBits, int16_t lFlowcontrol);
+  virtual std::string isModem(const std::string& sPort, int32_t lTimeout);
+  virtual void killSMS();
+  virtual void Set_Timeout(int16_t lValue);  // seconds
+  virtual void Set_SIMPIN(const std::string& sPin);
+  virtual void Set_Validity(const std::string& sValidity);
+  virtual void Set_LongMessage(int32_t lLongMessage);
+  virtual void Set_SendDelay(int16_t lDelay);  // milliseconds between two sends
+  virtual void Set_SendRetry(int16_t lTry);
+  virtual std::string getNetWork();
+  virtual std::string getIMEI();
+  virtual std::string getIMSI();
+  virtual std::string getManufacturer();
+  virtual std::string getModel();
+  virtual std::string getRevision();
+  virtual int16_t getSignalStrength();
+  virtual int16_t getBatteryLevel();
+  virtual void setMessageMemory(const std::string& sMemory);
+  virtual void SetInboxConcatenate(int32_t lYes);
+  virtual void EmptyArrInbox();
+  virtual int32_t Get_CountSMSInbox();
+  virtual int32_t InboxRefresh(const std::string& sMemory, int16_t nFlagRead);
+  virtual int16_t InboxClear();
+  // Deletes from the modem every stored piece of entry lIndex (1..count) of the last
+  // inbox read; a joined message goes with all its parts.
+  virtual int16_t InboxDelete(int32_t lIndex);
+  virtual int16_t InboxConcatenate();
+  virtual int32_t InboxCount();
+  virtual int32_t Connect();
+  virtual int32_t Disconnect();
+  virtual std::string get_SMSC();
+  virtual int16_t getErrorcode();
+  virtual std::string getErrorDescription();
+  virtual std::string getSMS_TimeStamp(int32_t lIndex);
+  virtual std::string getSMS_Phone(int32_t lIndex);
+  virtual std::string getSMS_Text(int32_t lIndex);
+  virtual std::string getSMS_SMSC(int32_t lIndex);
+  virtual std::string getSMS_PartSMS(int32_t lIndex);
+  virtual std::string SendSMS(const std::string& sPhoneNumber, const std::string& sText, int32_t bFlashSMS);
+  virtual void setLog(int32_t lYes);
+  virtual void setLogPath(const std::string& sFolder);
+  virtual std::string setCommand(const std::string& sCommand);
+  virtual int32_t GetPORTS();
+  virtual std::string GetPORTS_number(int32_t lIndex);
+  virtual std::string GetPORTS_modem_name(int32_t lIndex);
+  virtual std::string GetPORTS_modem_model(int32_t lIndex);
+  virtual std::string GetPORTS_modem_IMSI(int32_t lIndex);
+  virtual std::string GetPORTS_modem_IMEI(int32_t lIndex);
+  virtual std::string GetUSSD(const std::string& str);
+  virtual bool DialCall(const std::string& phoneNumber);
+  virtual bool EndCall();
+  virtual bool IsModemConnected();
+
+  // Ports tried by GetPORTS besides the serial devices of the system (pseudo-terminals
+  // are not listed by the system); the TAVO_MODEM_EXTRA_PORTS variable adds more.
+  void setExtraPorts(std::vector<std::string> ports);
+
+ private:
+  gsm::ModemDriver& driver();
+  void keepError();
+  void keepError(int code, const std::string& text);
+  static bool validEntry(int32_t k) { return k >= 1 && k <= kArraySize; }
+
+  std::unique_ptr<gsm::ModemDriver> objSMS_;
+  std::vector<std::string> extraPorts_;
+  int16_t errorCode_ = 0;
+  std::string errorText_;
+
+  std::array<std::string, kArraySize + 1> inboxTimeStamp_, inboxPhone_, inboxText_, inboxSmsc_, inboxPart_;
+  std::array<std::vector<gsm::StoredSlot>, kArraySize + 1> inboxSlots_;
+  int32_t inboxCount_ = 0;
+  int32_t componentCount_ = 0;
+
+  std::array<std::string, kArraySize + 1> portNumber_, portName_, portModel_, portImsi_, portImei_;
+  int32_t portCount_ = 0;
+};
+
+// Creates a component by its name; "SMS_Wrapper.ostrelvanide" gives an ostrelvanide,
+// any other name nothing.
+std::unique_ptr<ostrelvanide> createComponent(std::string_view progId);
+
+}  // namespace tavo
