@@ -190,6 +190,11 @@ std::optional<std::string> AtChannel::waitUnsolicited(std::string_view prefix,
   const auto deadline = Clock::now() + timeout;
   status = PortStatus::Ok;
   for (;;) {
+    while (auto line = splitter_.nextLine()) {
+      trace_.received(*line);
+      FinalResult ignored;
+      classify(*line, std::string(), std::string_view(), false, ignored);
+    }
     for (auto it = unsolicited_.begin(); it != unsolicited_.end(); ++it) {
       if (startsWith(*it, prefix)) {
         std::string found = std::move(*it);
@@ -208,11 +213,6 @@ std::optional<std::string> AtChannel::waitUnsolicited(std::string_view prefix,
       return std::nullopt;
     }
     if (st == PortStatus::Ok) splitter_.feed(buf);
-    while (auto line = splitter_.nextLine()) {
-      trace_.received(*line);
-      FinalResult ignored;
-      classify(*line, std::string(), std::string_view(), false, ignored);
-    }
   }
 }
 

@@ -512,7 +512,7 @@ SubmitResult encodeSubmit(std::string_view number, std::string_view textUtf8,
       std::vector<uint8_t> cur;
       for (size_t i = 0; i < all.size();) {
         const size_t n = all[i] == 0x1B && i + 1 < all.size() ? 2 : 1;
-        if (cur.size() + n > 153) {
+        if (cur.size() + n > (opt.sixteenBitReference ? 152u : 153u)) {
           septetParts.push_back(std::move(cur));
           cur.clear();
         }
@@ -529,7 +529,7 @@ SubmitResult encodeSubmit(std::string_view number, std::string_view textUtf8,
       std::u16string cur;
       for (size_t i = 0; i < all.size();) {
         const size_t n = (all[i] >= 0xD800 && all[i] <= 0xDBFF && i + 1 < all.size()) ? 2 : 1;
-        if (cur.size() + n > 67) {
+        if (cur.size() + n > (opt.sixteenBitReference ? 66u : 67u)) {
           unitParts.push_back(std::move(cur));
           cur.clear();
         }
@@ -588,8 +588,8 @@ SubmitResult encodeSubmit(std::string_view number, std::string_view textUtf8,
     if (opt.relativeValidity) tpdu.push_back(static_cast<uint8_t>(*opt.relativeValidity & 0xFF));
     std::vector<uint8_t> header;
     if (multi)
-      header = headerFor(Concat{opt.concatReference & 0xFF, static_cast<int>(total),
-                                static_cast<int>(k + 1), false});
+      header = headerFor(Concat{opt.concatReference & (opt.sixteenBitReference ? 0xFFFF : 0xFF),
+                                static_cast<int>(total), static_cast<int>(k + 1), opt.sixteenBitReference});
     appendAll(tpdu, seven ? userDataOctets(&septetParts[k], nullptr, nullptr, header)
                           : userDataOctets(nullptr, &unitParts[k], nullptr, header));
     SubmitPdu part;

@@ -75,7 +75,8 @@ struct SubmitOptions {
   std::optional<int> relativeValidity;  // octet value, none = no validity field
   bool flash = false;                   // message class 0
   bool allowMultipart = true;
-  int concatReference = 0;  // 8-bit reference used when the text needs several parts
+  int concatReference = 0;  // reference used when the text needs several parts
+  bool sixteenBitReference = false;  // 16-bit reference (one septet or unit less per part)
 };
 
 struct SubmitPdu {
@@ -92,7 +93,8 @@ struct SubmitResult {
 
 // One or more SMS-SUBMIT PDUs for a UTF-8 text. 7-bit when every character is in the
 // default alphabet or its extension, else UCS2. Long texts are split into 153 septets or
-// 67 UTF-16 units per part (an escape pair or surrogate pair never split); with
+// 67 UTF-16 units per part (152 or 66 with a 16-bit reference; an escape pair or
+// surrogate pair is never split); with
 // multipart off only the first part is made.
 SubmitResult encodeSubmit(std::string_view number, std::string_view textUtf8,
                           const SubmitOptions& opt);
