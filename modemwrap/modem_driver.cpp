@@ -45,6 +45,101 @@ std::string packedUssdHex(const std::string& code) {
 
 }  // namespace
 
+std::vector<InboxEntry> buildInboxEntries(const std::vector<StoredSlot>& slots, bool concatenate,
+                                          std::vector<std::string>* notes) {
+  struct Piece {
+    DecodedPdu pdu;
+    StoredSlot slot;
+  };
+  struct Group {
+    std::vector<Piece> pieces;
+    int total = 0;
+  };
+  std::vector<InboxEntry> out;
+  std::vector<std::pair<size_t, std::string>> order;  // output position of groups
+  std::map<std::string, Group> groups;
+
+  auto entryOf = [](const DecodedPdu& p, const StoredSlot& s) {
+    InboxEntry e;
+    e.timeStamp = formatTimeStamp(p.serviceCentreTime, ',');
+    e.phone = p.address;
+    e.smsc = p.smsc;
+    e.slots.push_back(s);
+    if (p.type == PduType::StatusReport) {
+      e.text = "STATUS REPORT:" + statusText(p.status) + " REFERENCE:" + std::to_string(p.messageReference) +
+               " DISCHARGE:" + formatTimeStamp(p.dischargeTime, ' ');
+    } else {
+      e.text = p.userData.text;
+    }
+    return e;
+  };
+
+  for (const auto& slot : slots) {
+    DecodeResult d = decodePdu(slot.pdu, true);
+    if (!d.pdu) {
+      if (notes) notes->push_back("message " + slot.memory + " " + std::to_string(slot.index) + " not readable: " + d.error);
+      continue;
+    }
+    const DecodedPdu& p = *d.pdu;
+    if (p.type == PduType::Deliver && p.userData.concat && p.userData.concat->total > 1) {
+      const Concat& c = *p.userData.concat;
+      const std::string key = p.address + "|" + std::to_string(c.reference) + "|" + std::to_string(c.total) +
+                              "|" + (c.sixteenBit ? "16" : "8");
+      if (!concatenate) {
+        InboxEntry e = entryOf(p, slot);
+        e.partInfo = std::to_string(c.sequence) + "/" + std::to_string(c.total);
+        out.push_back(std::move(e));
+        continue;
+      }
+      auto& g = groups[key];
+      if (g.pieces.empty()) {
+        order.emplace_back(out.size(), key);
+        out.emplace_back();  // placeholder, filled below
+      }
+      g.total = c.total;
+      g.pieces.push_back(Piece{p, slot});
+      continue;
+    }
+    out.push_back(entryOf(p, slot));
+  }
+
+  // Fill the group placeholders: a whole message, or its pieces one by one.
+  std::vector<InboxEntry> result;
+  std::map<size_t, std::string> at(order.begin(), order.end());
+  for (size_t i = 0; i < out.size(); ++i) {
+    auto it = at.find(i);
+    if (it == at.end()) {
+      result.push_back(std::move(out[i]));
+      continue;
+    }
+    Group& g = groups[it->second];
+    std::stable_sort(g.pieces.begin(), g.pieces.end(), [](const Piece& a, const Piece& b) {
+      return a.pdu.userData.concat->sequence < b.pdu.userData.concat->sequence;
+    });
+    std::vector<const Piece*> bySeq(static_cast<size_t>(g.total) + 1, nullptr);
+    for (const auto& pc : g.pieces) {
+      const int s = pc.pdu.userData.concat->sequence;
+      if (!bySeq[static_cast<size_t>(s)]) bySeq[static_cast<size_t>(s)] = &pc;
+    }
+    const bool complete = std::all_of(bySeq.begin() + 1, bySeq.end(), [](const Piece* p) { return p != nullptr; });
+    if (complete) {
+      InboxEntry e = entryOf(bySeq[1]->pdu, bySeq[1]->slot);
+      e.slots.clear();
+      e.text.clear();
+      for (size_t s = 1; s < bySeq.size(); ++s) e.text += bySeq[s]->pdu.userData.text;
+      for (const auto& pc : g.pieces) e.slots.push_back(pc.slot);
+      result.push_back(std::move(e));
+    } else {
+      for (const auto& pc : g.pieces) {
+        InboxEntry e = entryOf(pc.pdu, pc.slot);
+        e.partInfo = std::to_string(pc.pdu.userData.concat->sequence) + "/" + std::to_string(g.total);
+        result.push_back(std::move(e));
+      }
+    }
+  }
+  return result;
+}
+
 ModemDriver::ModemDriver() {
   std::random_device rd;
   concatRef_ = static_cast<int>(rd() % 255);
@@ -333,96 +428,9 @@ std::optional<std::vector<InboxEntry>> ModemDriver::readInbox(const std::string&
   channel_.discardUnsolicited("+CMTI:");
   channel_.discardUnsolicited("+CDSI:");
 
-  struct Piece {
-    DecodedPdu pdu;
-    StoredSlot slot;
-  };
-  struct Group {
-    std::vector<Piece> pieces;
-    int total = 0;
-  };
-  std::vector<InboxEntry> out;
-  std::vector<std::pair<size_t, std::string>> order;  // output position of groups
-  std::map<std::string, Group> groups;
-
-  auto entryOf = [](const DecodedPdu& p, const StoredSlot& s) {
-    InboxEntry e;
-    e.timeStamp = formatTimeStamp(p.serviceCentreTime, ',');
-    e.phone = p.address;
-    e.smsc = p.smsc;
-    e.slots.push_back(s);
-    if (p.type == PduType::StatusReport) {
-      e.text = "STATUS REPORT:" + statusText(p.status) + " REFERENCE:" + std::to_string(p.messageReference) +
-               " DISCHARGE:" + formatTimeStamp(p.dischargeTime, ' ');
-    } else {
-      e.text = p.userData.text;
-    }
-    return e;
-  };
-
-  for (const auto& slot : *slots) {
-    DecodeResult d = decodePdu(slot.pdu, true);
-    if (!d.pdu) {
-      trace_.note("message " + slot.memory + " " + std::to_string(slot.index) + " not readable: " + d.error);
-      continue;
-    }
-    const DecodedPdu& p = *d.pdu;
-    if (p.type == PduType::Deliver && p.userData.concat && p.userData.concat->total > 1) {
-      const Concat& c = *p.userData.concat;
-      const std::string key = p.address + "|" + std::to_string(c.reference) + "|" + std::to_string(c.total) +
-                              "|" + (c.sixteenBit ? "16" : "8");
-      if (!concatenate_) {
-        InboxEntry e = entryOf(p, slot);
-        e.partInfo = std::to_string(c.sequence) + "/" + std::to_string(c.total);
-        out.push_back(std::move(e));
-        continue;
-      }
-      auto& g = groups[key];
-      if (g.pieces.empty()) {
-        order.emplace_back(out.size(), key);
-        out.emplace_back();  // placeholder, filled below
-      }
-      g.total = c.total;
-      g.pieces.push_back(Piece{p, slot});
-      continue;
-    }
-    out.push_back(entryOf(p, slot));
-  }
-
-  // Fill the group placeholders: a whole message, or its pieces one by one.
-  std::vector<InboxEntry> result;
-  std::map<size_t, std::string> at(order.begin(), order.end());
-  for (size_t i = 0; i < out.size(); ++i) {
-    auto it = at.find(i);
-    if (it == at.end()) {
-      result.push_back(std::move(out[i]));
-      continue;
-    }
-    Group& g = groups[it->second];
-    std::stable_sort(g.pieces.begin(), g.pieces.end(), [](const Piece& a, const Piece& b) {
-      return a.pdu.userData.concat->sequence < b.pdu.userData.concat->sequence;
-    });
-    std::vector<const Piece*> bySeq(static_cast<size_t>(g.total) + 1, nullptr);
-    for (const auto& pc : g.pieces) {
-      const int s = pc.pdu.userData.concat->sequence;
-      if (!bySeq[static_cast<size_t>(s)]) bySeq[static_cast<size_t>(s)] = &pc;
-    }
-    const bool complete = std::all_of(bySeq.begin() + 1, bySeq.end(), [](const Piece* p) { return p != nullptr; });
-    if (complete) {
-      InboxEntry e = entryOf(bySeq[1]->pdu, bySeq[1]->slot);
-      e.slots.clear();
-      e.text.clear();
-      for (size_t s = 1; s < bySeq.size(); ++s) e.text += bySeq[s]->pdu.userData.text;
-      for (const auto& pc : g.pieces) e.slots.push_back(pc.slot);
-      result.push_back(std::move(e));
-    } else {
-      for (const auto& pc : g.pieces) {
-        InboxEntry e = entryOf(pc.pdu, pc.slot);
-        e.partInfo = std::to_string(pc.pdu.userData.concat->sequence) + "/" + std::to_string(g.total);
-        result.push_back(std::move(e));
-      }
-    }
-  }
+  std::vector<std::string> notes;
+  auto result = buildInboxEntries(*slots, concatenate_, &notes);
+  for (const auto& n : notes) trace_.note(n);
   clearError();
   return result;
 }

@@ -29,6 +29,13 @@ struct InboxEntry {
   std::vector<StoredSlot> slots;
 };
 
+// Inbox entries of the stored messages as listed: undecodable PDUs are left out (with a
+// note), stored outgoing messages are not expected here; pieces of one concatenated
+// message are joined when all parts are there and `concatenate` is on, else each piece
+// is an entry of its own with its part information.
+std::vector<InboxEntry> buildInboxEntries(const std::vector<StoredSlot>& slots, bool concatenate,
+                                          std::vector<std::string>* notes);
+
 class ModemDriver {
  public:
   ModemDriver();

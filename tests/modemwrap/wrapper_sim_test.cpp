@@ -30,7 +30,7 @@ fs::path freshDir() {
   return d;
 }
 
-class WrapperSim : public ::testing::Test {
+class modemwrap_sim : public ::testing::Test {
  protected:
   void SetUp() override { dir_ = freshDir(); }
   void TearDown() override {
@@ -83,7 +83,7 @@ TEST(modemwrap_factory, CreatesTheComponentByItsName) {
   EXPECT_EQ(createComponent(""), nullptr);
 }
 
-TEST_F(WrapperSim, ConnectSetsUpPduModeAndReadsModemInformation) {
+TEST_F(modemwrap_sim, ConnectSetsUpPduModeAndReadsModemInformation) {
   auto& w = connected();
   EXPECT_EQ(w.getErrorcode(), 0);
   EXPECT_EQ(w.getErrorDescription(), "");
@@ -104,7 +104,7 @@ TEST_F(WrapperSim, ConnectSetsUpPduModeAndReadsModemInformation) {
   EXPECT_FALSE(w.IsModemConnected());
 }
 
-TEST_F(WrapperSim, ConnectFailuresGiveTheirErrorNumbers) {
+TEST_F(modemwrap_sim, ConnectFailuresGiveTheirErrorNumbers) {
   struct Case {
     const char* name;
     std::string pin;      // the SIM's PIN
@@ -149,7 +149,7 @@ TEST_F(WrapperSim, ConnectFailuresGiveTheirErrorNumbers) {
   EXPECT_EQ(w.getErrorcode(), 5);
 }
 
-TEST_F(WrapperSim, InboxReadKeepsPiecesAndJoinsCompleteMessages) {
+TEST_F(modemwrap_sim, InboxReadKeepsPiecesAndJoinsCompleteMessages) {
   auto& w = connected();
   ASSERT_EQ(w.InboxRefresh("SM", 4), 1);
   EXPECT_EQ(w.Get_CountSMSInbox(), 0);
@@ -195,7 +195,7 @@ TEST_F(WrapperSim, InboxReadKeepsPiecesAndJoinsCompleteMessages) {
   EXPECT_EQ(w.getErrorcode(), 3002);
 }
 
-TEST_F(WrapperSim, MultipartInReverseOrderAndEveryCoding) {
+TEST_F(modemwrap_sim, MultipartInReverseOrderAndEveryCoding) {
   auto& w = connected();
   struct Case {
     std::string text;
@@ -225,7 +225,7 @@ TEST_F(WrapperSim, MultipartInReverseOrderAndEveryCoding) {
   }
 }
 
-TEST_F(WrapperSim, DeleteLeavesASlotThatNowHoldsAnotherMessage) {
+TEST_F(modemwrap_sim, DeleteLeavesASlotThatNowHoldsAnotherMessage) {
   auto& w = connected();
   sim_->receiveSms("+62811", "first");
   ASSERT_EQ(w.InboxRefresh("SM", 4), 1);
@@ -238,7 +238,7 @@ TEST_F(WrapperSim, DeleteLeavesASlotThatNowHoldsAnotherMessage) {
   EXPECT_EQ(w.getSMS_Text(1), "second");
 }
 
-TEST_F(WrapperSim, PhoneMemoryAndMoreMessagesThanTheArrays) {
+TEST_F(modemwrap_sim, PhoneMemoryAndMoreMessagesThanTheArrays) {
   SimConfig cfg;
   cfg.phoneCapacity = 300;
   auto& w = connected(cfg);
@@ -262,7 +262,7 @@ TEST_F(WrapperSim, PhoneMemoryAndMoreMessagesThanTheArrays) {
   EXPECT_TRUE(sim_->stored("ME").empty());
 }
 
-TEST_F(WrapperSim, SendSmsEncodesForTheNetworkAndReturnsReferences) {
+TEST_F(modemwrap_sim, SendSmsEncodesForTheNetworkAndReturnsReferences) {
   auto& w = connected();
   w.Set_Validity("\"1D\"");
   const std::string longText = std::string(153, 'a') + std::string(153, 'b') + "end";
@@ -293,7 +293,7 @@ TEST_F(WrapperSim, SendSmsEncodesForTheNetworkAndReturnsReferences) {
   EXPECT_EQ(sim_->sent()[0].text, "Promo \u20ac5 \U0001F600");
 }
 
-TEST_F(WrapperSim, FailedSendKeepsItsErrorUntilTheNextSuccess) {
+TEST_F(modemwrap_sim, FailedSendKeepsItsErrorUntilTheNextSuccess) {
   auto& w = connected();
   sim_->failSends(1, 38);
   EXPECT_EQ(w.SendSMS("+62811", "x", 0), "");
@@ -312,7 +312,7 @@ TEST_F(WrapperSim, FailedSendKeepsItsErrorUntilTheNextSuccess) {
   EXPECT_EQ(w.getErrorDescription(), "");
 }
 
-TEST_F(WrapperSim, SlowAndSilentModemsTimeOutWithinTheSetTime) {
+TEST_F(modemwrap_sim, SlowAndSilentModemsTimeOutWithinTheSetTime) {
   auto& w = connected();
   w.Set_Timeout(1);
   sim_->setSendDelay(1500ms);
@@ -334,7 +334,7 @@ TEST_F(WrapperSim, SlowAndSilentModemsTimeOutWithinTheSetTime) {
   EXPECT_EQ(w.setCommand("AT"), "ERROR");
 }
 
-TEST_F(WrapperSim, UnpluggedPortGivesErrorTwoAndReconnectsWhenBack) {
+TEST_F(modemwrap_sim, UnpluggedPortGivesErrorTwoAndReconnectsWhenBack) {
   auto& w = connected();
   sim_->receiveSms("+62811", "kept while away");
   sim_->unplug();
@@ -350,14 +350,14 @@ TEST_F(WrapperSim, UnpluggedPortGivesErrorTwoAndReconnectsWhenBack) {
   EXPECT_EQ(texts(w), std::vector<std::string>{"kept while away"});
 }
 
-TEST_F(WrapperSim, UnpluggedDuringSendGivesErrorTwo) {
+TEST_F(modemwrap_sim, UnpluggedDuringSendGivesErrorTwo) {
   auto& w = connected();
   sim_->unplug();
   EXPECT_EQ(w.SendSMS("+62811", "x", 0), "");
   EXPECT_EQ(w.getErrorcode(), 2);
 }
 
-TEST_F(WrapperSim, StatusReportsComeBackFromEitherMemory) {
+TEST_F(modemwrap_sim, StatusReportsComeBackFromEitherMemory) {
   for (bool separate : {true, false}) {
     SCOPED_TRACE(separate ? "SR memory" : "SIM memory");
     SimConfig cfg;
@@ -389,7 +389,7 @@ TEST_F(WrapperSim, StatusReportsComeBackFromEitherMemory) {
   }
 }
 
-TEST_F(WrapperSim, UnsolicitedLinesInsideAnswersAreSetAside) {
+TEST_F(modemwrap_sim, UnsolicitedLinesInsideAnswersAreSetAside) {
   auto& w = connected();
   sim_->setUnsolicitedNoise(true);
   sim_->receiveSms("+62811", "one");
@@ -401,7 +401,7 @@ TEST_F(WrapperSim, UnsolicitedLinesInsideAnswersAreSetAside) {
   EXPECT_EQ(w.setCommand("AT+CSQ"), "+CSQ: 20,99\r\nOK");
 }
 
-TEST_F(WrapperSim, CommandsUssdAndCalls) {
+TEST_F(modemwrap_sim, CommandsUssdAndCalls) {
   auto& w = connected();
   EXPECT_EQ(w.setCommand("AT+CSQ"), "+CSQ: 20,99\r\nOK");
   EXPECT_EQ(w.getErrorcode(), 0);
@@ -422,7 +422,7 @@ TEST_F(WrapperSim, CommandsUssdAndCalls) {
   EXPECT_EQ(std::count_if(cmds.begin(), cmds.end(), [](const std::string& c) { return c.rfind("ATD", 0) == 0; }), 1);
 }
 
-TEST_F(WrapperSim, GetPortsFindsTheSimulatorAndRestoresSerialSettings) {
+TEST_F(modemwrap_sim, GetPortsFindsTheSimulatorAndRestoresSerialSettings) {
   SimConfig cfg;
   cfg.imsi = "510109876543210";
   startSim(cfg);
@@ -455,7 +455,7 @@ TEST_F(WrapperSim, GetPortsFindsTheSimulatorAndRestoresSerialSettings) {
   EXPECT_TRUE(t.c_iflag & IXON);
 }
 
-TEST_F(WrapperSim, GetPortsRestoresSettingsItChanged) {
+TEST_F(modemwrap_sim, GetPortsRestoresSettingsItChanged) {
   startSim();
   auto& w = wrapper(5);
   w.setExtraPorts({sim_->portPath()});
@@ -474,7 +474,7 @@ TEST_F(WrapperSim, GetPortsRestoresSettingsItChanged) {
   EXPECT_FALSE(t.c_iflag & IXON);
 }
 
-TEST_F(WrapperSim, TraceGoesToTheLogFolderWithThePinMasked) {
+TEST_F(modemwrap_sim, TraceGoesToTheLogFolderWithThePinMasked) {
   SimConfig cfg;
   cfg.pin = "4826";
   startSim(cfg);
@@ -497,7 +497,7 @@ TEST_F(WrapperSim, TraceGoesToTheLogFolderWithThePinMasked) {
   EXPECT_EQ(all.find("4826"), std::string::npos);
 }
 
-TEST_F(WrapperSim, ModemsOnSeveralThreadsWorkIndependently) {
+TEST_F(modemwrap_sim, ModemsOnSeveralThreadsWorkIndependently) {
   constexpr int kModems = 4;
   std::vector<std::unique_ptr<ModemSimulator>> sims;
   for (int i = 0; i < kModems; ++i) {
