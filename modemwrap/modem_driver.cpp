@@ -273,6 +273,10 @@ bool ModemDriver::connect() {
     if (portFailure(r)) return false;
     if (r.ok()) break;
   }
+  // New messages go to the SIM, the memory the inbox read takes first.
+  r = channel_.command("AT+CPMS=\"SM\",\"SM\",\"SM\"", "+CPMS:", timeout());
+  if (portFailure(r)) return false;
+  if (r.ok()) currentMemory_ = "SM";
   trace_.note(std::string("connected") + (hasStatusMemory_ ? ", status report memory SR" : ""));
   clearError();
   return true;

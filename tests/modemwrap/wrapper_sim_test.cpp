@@ -193,6 +193,19 @@ TEST_F(modemwrap_sim, InboxReadKeepsPiecesAndJoinsCompleteMessages) {
 
   EXPECT_EQ(w.InboxDelete(2), 3002);
   EXPECT_EQ(w.getErrorcode(), 3002);
+
+  // A piece whose partner never comes is read again each time until the caller gives it up.
+  IncomingOptions orphan = fixed;
+  orphan.onlyParts = {2};
+  sim_->receiveSms("+628111000003", std::string(200, 'o'), orphan);
+  for (int read = 0; read < 3; ++read) {
+    ASSERT_EQ(w.InboxRefresh("SM", 4), 1);
+    ASSERT_EQ(w.Get_CountSMSInbox(), 1);
+    EXPECT_EQ(w.getSMS_PartSMS(1), "2/2");
+    EXPECT_EQ(w.getSMS_Text(1), std::string(47, 'o'));
+  }
+  EXPECT_EQ(w.InboxDelete(1), 0);
+  EXPECT_TRUE(sim_->stored("SM").empty());
 }
 
 TEST_F(modemwrap_sim, MultipartInReverseOrderAndEveryCoding) {
@@ -387,6 +400,24 @@ TEST_F(modemwrap_sim, StatusReportsComeBackFromEitherMemory) {
     w_.reset();
     sim_.reset();
   }
+}
+
+TEST_F(modemwrap_sim, StatusReportsPassedOnDirectlyAreNotMissed) {
+  SimConfig cfg;
+  cfg.storesStatusReports = false;
+  auto& w = connected(cfg);
+  const auto cmds = sim_->commands();
+  EXPECT_NE(std::find(cmds.begin(), cmds.end(), "AT+CNMI=2,1,0,1,0"), cmds.end());
+  sim_->setAutoStatusReport(true, 0);
+  const std::string ref = w.SendSMS("+628123", "hello", 0);
+  ASSERT_FALSE(ref.empty());
+  EXPECT_EQ(w.getSignalStrength(), 20);  // the report arrives between two commands
+  ASSERT_EQ(w.InboxRefresh("SM", 4), 1);
+  ASSERT_EQ(w.Get_CountSMSInbox(), 1);
+  EXPECT_EQ(w.getSMS_Text(1).rfind("STATUS REPORT:Message received on handset REFERENCE:" + ref + " ", 0), 0u);
+  EXPECT_EQ(w.InboxDelete(1), 0);
+  ASSERT_EQ(w.InboxRefresh("SM", 4), 1);
+  EXPECT_EQ(w.Get_CountSMSInbox(), 0);
 }
 
 TEST_F(modemwrap_sim, UnsolicitedLinesInsideAnswersAreSetAside) {

@@ -113,6 +113,16 @@ struct ModemSimulator::State {
     return -1;
   }
 
+  // Stores a status report (or passes it on directly when storing was not asked for);
+  // returns the unsolicited line that announces it.
+  std::string reportLocked(const gsm::StatusReportSpec& r) {
+    const std::string pduHex = gsm::encodeStatusReport(r);
+    if (cnmiDs == 1) return "+CDS: " + std::to_string(tpduLength(pduHex)) + "\r\n" + pduHex;
+    const std::string memory = cfg.statusReportMemory && cnmiDs == 2 ? "SR" : mem3;
+    const int idx = storeLocked(memory, pduHex, 0);
+    return idx > 0 ? "+CDSI: \"" + memory + "\"," + std::to_string(idx) : std::string();
+  }
+
   void writeRaw(const std::string& bytes) {
     std::lock_guard<std::mutex> lk(writeMu);
     if (master < 0) return;
@@ -315,8 +325,10 @@ void ModemSimulator::State::onCommand(const std::string& raw) {
     return answer({l}, "OK");
   } else if (startsWith(ub, "+CNMI=")) {
     const auto f = gsm::fieldsAfterPrefix("x:" + ub.substr(6));
+    const int ds = f.size() >= 4 ? gsm::parseInt(f[3]).value_or(0) : 0;
+    if (ds == 2 && !cfg.storesStatusReports) return answer({}, cmsError(303));
     std::lock_guard<std::mutex> lk(mu);
-    cnmiDs = f.size() >= 4 ? gsm::parseInt(f[3]).value_or(0) : 0;
+    cnmiDs = ds;
   } else if (startsWith(ub, "+CMGL")) {
     int which = 4;
     if (startsWith(ub, "+CMGL=")) {
@@ -474,9 +486,7 @@ void ModemSimulator::State::onPdu(const std::string& raw) {
       r.serviceCentreTime = nowStamp();
       r.dischargeTime = r.serviceCentreTime;
       r.status = autoReportStatus;
-      const std::string memory = cfg.statusReportMemory && cnmiDs == 2 ? "SR" : "SM";
-      const int idx = storeLocked(memory, gsm::encodeStatusReport(r), 0);
-      if (idx > 0) urc = "+CDSI: \"" + memory + "\"," + std::to_string(idx);
+      urc = reportLocked(r);
     }
   }
   sentCv.notify_all();
@@ -675,9 +685,7 @@ void ModemSimulator::sendStatusReport(int reference, const std::string& recipien
   std::string urc;
   {
     std::lock_guard<std::mutex> lk(s_->mu);
-    const std::string memory = s_->cfg.statusReportMemory && s_->cnmiDs == 2 ? "SR" : "SM";
-    const int idx = s_->storeLocked(memory, gsm::encodeStatusReport(r), 0);
-    if (idx > 0) urc = "+CDSI: \"" + memory + "\"," + std::to_string(idx);
+    urc = s_->reportLocked(r);
   }
   if (s_->started && !urc.empty()) s_->writeRaw("\r\n" + urc + "\r\n");
 }

@@ -25,7 +25,8 @@ struct SimConfig {
   int simCapacity = 30;
   int phoneCapacity = 100;
   bool statusReportMemory = true;  // status reports go to a separate "SR" memory
-  bool echo = true;                // commands are echoed until ATE0
+  bool storesStatusReports = true;  // false: AT+CNMI refuses to store them; they come as +CDS
+  bool echo = true;                 // commands are echoed until ATE0
   int signal = 20;
 };
 
