@@ -156,6 +156,7 @@ void ModemDriver::setError(int code, const std::string& detail) {
 
 bool ModemDriver::portFailure(const AtResponse& r) {
   if (r.status == PortStatus::Lost) {
+    lost_ = true;
     port_.close();
     channel_.reset();
     currentMemory_.clear();
@@ -182,7 +183,7 @@ void ModemDriver::errorFromFinal(const FinalResult& f, int failCode) {
 std::optional<AtResponse> ModemDriver::run(const std::string& cmd, std::string_view prefix,
                                            int failCode, bool dialing) {
   if (!port_.isOpen()) {
-    setError(kNotConnected);
+    setError(lost_ ? kPortNotAvailable : kNotConnected);
     return std::nullopt;
   }
   AtResponse r = channel_.command(cmd, prefix, timeout(), dialing);
@@ -204,6 +205,7 @@ std::optional<AtResponse> ModemDriver::run(const std::string& cmd, std::string_v
 }
 
 bool ModemDriver::connect() {
+  lost_ = false;
   port_.close();
   channel_.reset();
   currentMemory_.clear();
@@ -348,6 +350,7 @@ bool ModemDriver::unlockSim(Clock::time_point deadline) {
 
 bool ModemDriver::disconnect() {
   if (port_.isOpen()) trace_.note("disconnect");
+  lost_ = false;
   port_.close();
   channel_.reset();
   currentMemory_.clear();
@@ -357,7 +360,7 @@ bool ModemDriver::disconnect() {
 
 bool ModemDriver::ping() {
   if (!port_.isOpen()) {
-    setError(kNotConnected);
+    setError(lost_ ? kPortNotAvailable : kNotConnected);
     return false;
   }
   return run("AT", "", kModemError).has_value();
@@ -403,7 +406,7 @@ std::optional<std::vector<StoredSlot>> ModemDriver::listMemory(const std::string
 
 std::optional<std::vector<InboxEntry>> ModemDriver::readInbox(const std::string& memory, int stat) {
   if (!port_.isOpen()) {
-    setError(kNotConnected);
+    setError(lost_ ? kPortNotAvailable : kNotConnected);
     return std::nullopt;
   }
   auto slots = listMemory(memory, stat);
@@ -441,7 +444,7 @@ std::optional<std::vector<InboxEntry>> ModemDriver::readInbox(const std::string&
 
 bool ModemDriver::deleteSlots(const std::vector<StoredSlot>& slots) {
   if (!port_.isOpen()) {
-    setError(kNotConnected);
+    setError(lost_ ? kPortNotAvailable : kNotConnected);
     return false;
   }
   for (const auto& s : slots) {
@@ -475,7 +478,7 @@ bool ModemDriver::deleteSlots(const std::vector<StoredSlot>& slots) {
 
 bool ModemDriver::deleteAll(const std::string& memory) {
   if (!port_.isOpen()) {
-    setError(kNotConnected);
+    setError(lost_ ? kPortNotAvailable : kNotConnected);
     return false;
   }
   if (!selectMemory(memory)) return false;
@@ -504,7 +507,7 @@ int ModemDriver::storedCount(const std::string& memory) {
 
 std::optional<std::string> ModemDriver::send(const std::string& number, const std::string& text, bool flash) {
   if (!port_.isOpen()) {
-    setError(kNotConnected);
+    setError(lost_ ? kPortNotAvailable : kNotConnected);
     return std::nullopt;
   }
   SubmitOptions opt;
@@ -570,7 +573,7 @@ std::optional<std::string> ModemDriver::send(const std::string& number, const st
 
 std::optional<std::string> ModemDriver::rawCommand(const std::string& command) {
   if (!port_.isOpen()) {
-    setError(kNotConnected);
+    setError(lost_ ? kPortNotAvailable : kNotConnected);
     return std::nullopt;
   }
   const std::string upperCmd = upper(trim(command));
@@ -595,7 +598,7 @@ std::optional<std::string> ModemDriver::rawCommand(const std::string& command) {
 
 std::optional<std::string> ModemDriver::ussd(const std::string& code) {
   if (!port_.isOpen()) {
-    setError(kNotConnected);
+    setError(lost_ ? kPortNotAvailable : kNotConnected);
     return std::nullopt;
   }
   channel_.discardUnsolicited("+CUSD:");

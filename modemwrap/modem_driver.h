@@ -122,6 +122,7 @@ class ModemDriver {
   AtChannel channel_{port_, trace_};
   std::string currentMemory_;
   bool hasStatusMemory_ = false;
+  bool lost_ = false;  // the port went away (not closed on purpose)
   int concatRef_ = 0;
   std::chrono::steady_clock::time_point lastSendEnd_{};
 

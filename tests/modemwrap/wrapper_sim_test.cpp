@@ -353,7 +353,7 @@ TEST_F(modemwrap_sim, UnpluggedPortGivesErrorTwoAndReconnectsWhenBack) {
   sim_->unplug();
   EXPECT_FALSE(w.IsModemConnected());
   EXPECT_EQ(w.InboxRefresh("SM", 4), 0);
-  EXPECT_TRUE(w.getErrorcode() == 2 || w.getErrorcode() == 14) << w.getErrorcode();
+  EXPECT_EQ(w.getErrorcode(), 2);
   EXPECT_EQ(w.Connect(), 0);
   EXPECT_EQ(w.getErrorcode(), 2);
   EXPECT_EQ(w.getErrorDescription(), "The specified serial port is not available");
