@@ -1,0 +1,47 @@
+#pragma once
+// The database server the program runs for itself: its own folder, my.ini and
+// socket, started as a child process and stopped again at the end.
+#include <QString>
+#include <sys/types.h>
+
+namespace tavo {
+
+class PrivateServer {
+public:
+    // folder: the server's folder (<data>/mysql); my.ini, data/ and the socket live there.
+    explicit PrivateServer(QString folder);
+
+    const QString& folder() const { return folder_; }
+    QString myIni() const { return folder_ + QStringLiteral("/my.ini"); }
+    QString dataDir() const { return folder_ + QStringLiteral("/data"); }
+    QString socketPath() const;
+    QString errorLog() const { return folder_ + QStringLiteral("/error.log"); }
+    int port() const;
+
+    // Writes my.ini when it is missing (port 0: the default 3308).
+    bool writeDefaultMyIni(int port = 0);
+    // Installs the data folder when needed, starts the server unless it already runs,
+    // and waits until it answers. appUser/appPassword get created on a fresh install.
+    bool start(const QString& appUser, const QString& appPassword, QString* error);
+    // Stops the server when this object started it (or always, with force).
+    bool stop(bool force = false);
+    bool running() const;
+    bool startedHere() const { return startedHere_; }
+    pid_t pid() const;
+
+    // Socket path for a folder (a short one in /tmp when the folder's is too long).
+    static QString socketFor(const QString& folder);
+    // A TCP port on 127.0.0.1 that nobody listens on right now.
+    static int pickFreePort();
+
+private:
+    bool install(const QString& appUser, const QString& appPassword, QString* error);
+    bool waitUntilAnswering(int msecs) const;
+
+    QString folder_;
+    bool startedHere_ = false;
+    pid_t child_ = 0;
+    QString initFile_;
+};
+
+}  // namespace tavo

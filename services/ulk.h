@@ -1,0 +1,82 @@
+#pragma once
+// System services: folders and files, the database server and connection,
+// maintenance commands, and the hex block cipher.
+#include <QString>
+#include <cstdint>
+
+#include "common/db.h"
+
+namespace tavo {
+
+// --- Folders and files -------------------------------------------------------
+struct VERSI_WINDOWS_RECORD {
+    std::uint8_t EQUATE = 0;
+    long VERSION = 0;
+    long BUILD = 0;
+    QString NAME;     // at most 50 characters
+    QString EDITION;  // at most 30 characters
+    std::uint8_t SERVICE_PACK = 0;
+};
+// The operating system in place of the Windows version: distribution name, kernel version.
+VERSI_WINDOWS_RECORD VERSI_WINDOWS();
+void GET_EQUATE_WINDOWS_OS();
+// Data and settings folders: $TAVO_SMS_HOME/{data,config} when set, else the XDG folders.
+void INISIALISASI_FILENAME_AND_PATH();
+// Cache paths (moving copies left in the old folder), the log folder and this run's log file.
+void SETPATH_TO_APPDATA();
+// Deletes seven of the nine list caches (group and blacklist stay).
+void REMOVE_FILE_BUFFER();
+QString dataFolder();
+QString configFolder();
+// Folder of the shipped files (Lang/, Suara/, lap/, template/).
+QString programFolder();
+// Path of the main program's INI file "tavo-sms.INI".
+QString programIniPath();
+
+// --- Database server configuration and connection ----------------------------
+QString myIniPath();
+// [mysqld] port of my.ini into the port global ("" when my.ini is missing).
+void GET_PORT_MYINI();
+void PUT_PORT_MYINI(const QString& port);
+QString OWNERSTRING_PORT();
+// Chooses the connection settings (port rule of my.ini) and makes them this process's.
+void GET_OWNERSTRING();
+// The connection settings GET_OWNERSTRING would choose, without applying them.
+DbParams connectionSettings();
+// "/myini": base folder, data folder and buffer pool of my.ini.
+void COMMAND_CHECK_MYINI();
+// Buffer pool text for a machine with totalMegabytes of memory ("512M").
+QString bufferPoolSetting(double totalMegabytes);
+// Port chosen from the my.ini text: "3306".."3309", else "3308".
+QString choosePort(const QString& myIniPort);
+// "/configdb": the port window.
+void COMMAND_CONFIGDB();
+
+// --- Hex block cipher -----------------------------------------------------------
+QString ENCRYPTHEX(const QString& text);
+QString DECRYPTHEX(const QString& hex);
+QString DECRYPTHEXTAVOSMS(const QString& hex);
+
+struct CipherKeys {
+    QString defaultKey;  // 32 characters
+    QString hexKey;      // 17 characters: three words separated by single blanks
+    QString tavoKey;     // 8 characters
+};
+// Keys of this installation: read from the settings folder, made on first use.
+CipherKeys loadCipherKeys(const QString& configFolder);
+void setCipherKeys(const CipherKeys& keys);
+
+// --- Library lifetime ------------------------------------------------------------
+void ULK_INIT();
+void ULK_KILL();
+
+}  // namespace tavo
+
+namespace tavo {
+// The database service: starts the private server unless an external one is set,
+// applies the connection settings and makes sure the program's database exists.
+bool usesPrivateServer();
+bool START_DATABASE_SERVICE(QString* error);
+// Stops the private server when this process started it.
+void STOP_DATABASE_SERVICE();
+}  // namespace tavo
