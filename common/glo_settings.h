@@ -110,6 +110,7 @@ inline Text FLAG_AUTO_FORWARD_TIME{QStringLiteral("S")};          // "AUTOFWDTM"
 inline Text KATA_KUNCI_SPAM_GLOBAL;                               // "SPAMGLO" (2048)
 inline Text AKTIFKAN_SMS_SPAM_GLOBAL{QStringLiteral("T")};        // "SPAMAKTF"
 inline Text AKTIFKAN_SMS_SPAM_KONTAK{QStringLiteral("T")};        // "SPAMAKTFKTK"
+inline Text ID_TAILORMADE;                                        // customer build id ("afsrv": forward server)
 
 // Registration by SMS
 inline std::atomic<long> REG_TANGGAL_BERLAKU_AWAL{0};   // "REGTGLAWL" (date)
