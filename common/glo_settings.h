@@ -154,18 +154,13 @@ inline Flag JAM{0};               // hour of the quota count, 0..23
 
 }  // namespace tavo::glo
 
-namespace tavo::glom {
+// The masking account settings ("MASKUSER", "MASKPWD", "MASKPROV", "MASKWEBADDR",
+// "MASKIDSEND", "MASKCONFIRM", "MASKJUMTH") are in common/glo_masking.h.
 
-using glo::Flag;
-using glo::Text;
-
-inline Text MASKING_USER;                                          // "MASKUSER" (30)
-inline Text MASKING_PASSWORD;                                      // "MASKPWD" (30)
-inline Text MASKING_PROVIDER;                                      // "MASKPROV" (50)
-inline Text MASKING_PROVIDER_WEB_ADDRESS;                          // "MASKWEBADDR" (50)
-inline Text MASKING_ID_SENDER;                                     // "MASKIDSEND" (20)
-inline Text MASKING_KONFIRMASI_PENGIRIMAN_SMS{QStringLiteral("Y")};  // "MASKCONFIRM"
-inline std::atomic<long> MASKING_JUMLAH_THREAD{3};                 // "MASKJUMTH": at least 1 starts the send thread
-inline Text MASKING_BALANCE_CREDIT{QStringLiteral("-1")};          // "-1" while the balance is unknown
-
-}  // namespace tavo::glom
+// Installation settings read by the modem engine.
+namespace tavo::glo {
+inline Text ID_TAILORMADE;                   // customer build id: "pxu", "qvx" or empty
+inline Text LOG_COMPLETE{QStringLiteral("T")};  // "Y" = the modem component keeps its AT trace
+inline Text FOOTER_SMS_LINE1;                // footer of SMS sent through a modem (deciphered); empty = none
+inline Text FOOTER_SMS_LINE2;
+}  // namespace tavo::glo
