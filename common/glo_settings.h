@@ -110,7 +110,6 @@ inline Text FLAG_AUTO_FORWARD_TIME{QStringLiteral("S")};          // "AUTOFWDTM"
 inline Text KATA_KUNCI_SPAM_GLOBAL;                               // "SPAMGLO" (2048)
 inline Text AKTIFKAN_SMS_SPAM_GLOBAL{QStringLiteral("T")};        // "SPAMAKTF"
 inline Text AKTIFKAN_SMS_SPAM_KONTAK{QStringLiteral("T")};        // "SPAMAKTFKTK"
-inline Text ID_TAILORMADE;                                        // customer build id ("afsrv": forward server)
 
 // Registration by SMS
 inline std::atomic<long> REG_TANGGAL_BERLAKU_AWAL{0};   // "REGTGLAWL" (date)
@@ -159,7 +158,7 @@ inline Flag JAM{0};               // hour of the quota count, 0..23
 
 // Installation settings read by the modem engine.
 namespace tavo::glo {
-inline Text ID_TAILORMADE;                   // customer build id: "pxu", "qvx" or empty
+inline Text ID_TAILORMADE;                   // customer build id: "pxu", "qvx", "afsrv" or empty
 inline Text LOG_COMPLETE{QStringLiteral("T")};  // "Y" = the modem component keeps its AT trace
 inline Text FOOTER_SMS_LINE1;                // footer of SMS sent through a modem (deciphered); empty = none
 inline Text FOOTER_SMS_LINE2;
