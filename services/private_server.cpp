@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QThread>
@@ -53,6 +54,16 @@ bool portFree(int port) {
     const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
     ::close(fd);
     return ok;
+}
+
+// A zombie counts as ended: a detached server's parent may never reap it.
+bool processAlive(pid_t pid) {
+    if (::kill(pid, 0) != 0) return false;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || close + 2 >= line.size() || line.at(close + 2) != 'Z';
 }
 
 QString quoted(QString path) {
@@ -146,6 +157,24 @@ bool PrivateServer::waitUntilAnswering(int msecs) const {
     return running();
 }
 
+bool PrivateServer::waitForLogin(const QString& user, const QString& password, int msecs) const {
+    const QString name = QStringLiteral("tavo-private-server-check");
+    bool ok = false;
+    for (int waited = 0; waited < msecs && !ok; waited += 100) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+            db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + socketPath());
+            db.setUserName(user);
+            db.setPassword(password);
+            ok = db.open();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        if (!ok) QThread::msleep(100);
+    }
+    return ok;
+}
+
 bool PrivateServer::install(const QString& appUser, const QString& appPassword, QString* error) {
     const QString tool = findTool(QStringLiteral("mariadb-install-db"));
     if (tool.isEmpty()) {
@@ -217,7 +246,9 @@ bool PrivateServer::start(const QString& appUser, const QString& appPassword, QS
         *error = QStringLiteral("cannot start ") + server;
         return false;
     }
-    const bool up = waitUntilAnswering(60000);
+    bool up = waitUntilAnswering(60000);
+    // The account file is read after the socket opens: keep it until the account answers.
+    if (up && !initFile_.isEmpty()) up = waitForLogin(appUser, appPassword, 60000);
     if (!initFile_.isEmpty()) {
         QFile::remove(initFile_);
         initFile_.clear();
@@ -239,7 +270,7 @@ bool PrivateServer::stop(bool force) {
     child_ = 0;
     if (p <= 0 || ::kill(p, SIGTERM) != 0) return !running();
     for (int i = 0; i < 1200; ++i) {
-        if (::kill(p, 0) != 0) return true;
+        if (!processAlive(p)) return true;
         QThread::msleep(50);
     }
     return false;

@@ -37,6 +37,7 @@ public:
 private:
     bool install(const QString& appUser, const QString& appPassword, QString* error);
     bool waitUntilAnswering(int msecs) const;
+    bool waitForLogin(const QString& user, const QString& password, int msecs) const;
 
     QString folder_;
     bool startedHere_ = false;
