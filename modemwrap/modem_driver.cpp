@@ -88,6 +88,7 @@ std::vector<InboxEntry> buildInboxEntries(const std::vector<StoredSlot>& slots, 
       if (!concatenate) {
         InboxEntry e = entryOf(p, slot);
         e.partInfo = std::to_string(c.sequence) + "/" + std::to_string(c.total);
+        e.partReference = c.reference;
         out.push_back(std::move(e));
         continue;
       }
@@ -133,6 +134,7 @@ std::vector<InboxEntry> buildInboxEntries(const std::vector<StoredSlot>& slots, 
       for (const auto& pc : g.pieces) {
         InboxEntry e = entryOf(pc.pdu, pc.slot);
         e.partInfo = std::to_string(pc.pdu.userData.concat->sequence) + "/" + std::to_string(g.total);
+        e.partReference = pc.pdu.userData.concat->reference;
         result.push_back(std::move(e));
       }
     }

@@ -26,6 +26,7 @@ struct InboxEntry {
   std::string text;
   std::string smsc;
   std::string partInfo;  // "part/total" for a piece whose other parts are missing
+  int partReference = -1;  // concatenation reference of such a piece, else -1
   std::vector<StoredSlot> slots;
 };
 

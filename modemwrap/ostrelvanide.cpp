@@ -136,6 +136,7 @@ int32_t ostrelvanide::InboxRefresh(const std::string& sMemory, int16_t nFlagRead
     inboxText_[k] = e.text;
     inboxSmsc_[k] = e.smsc;
     inboxPart_[k] = e.partInfo;
+    inboxPartRef_[k] = e.partReference;
     inboxSlots_[k] = std::move(e.slots);
   }
   keepError(0, {});
@@ -184,6 +185,9 @@ std::string ostrelvanide::getSMS_Phone(int32_t k) { return validEntry(k) ? inbox
 std::string ostrelvanide::getSMS_Text(int32_t k) { return validEntry(k) ? inboxText_[k] : std::string(); }
 std::string ostrelvanide::getSMS_SMSC(int32_t k) { return validEntry(k) ? inboxSmsc_[k] : std::string(); }
 std::string ostrelvanide::getSMS_PartSMS(int32_t k) { return validEntry(k) ? inboxPart_[k] : std::string(); }
+int32_t ostrelvanide::getSMS_PartReference(int32_t k) {
+  return validEntry(k) && !inboxPart_[k].empty() ? inboxPartRef_[k] : -1;
+}
 
 std::string ostrelvanide::SendSMS(const std::string& sPhoneNumber, const std::string& sText, int32_t bFlashSMS) {
   driver().setLongMessage(true);

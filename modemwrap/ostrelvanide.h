@@ -65,6 +65,8 @@ class ostrelvanide {
   virtual std::string getSMS_Text(int32_t lIndex);
   virtual std::string getSMS_SMSC(int32_t lIndex);
   virtual std::string getSMS_PartSMS(int32_t lIndex);
+  // Concatenation reference of a piece whose other parts are missing; -1 otherwise.
+  virtual int32_t getSMS_PartReference(int32_t lIndex);
   virtual std::string SendSMS(const std::string& sPhoneNumber, const std::string& sText, int32_t bFlashSMS);
   virtual void setLog(int32_t lYes);
   virtual void setLogPath(const std::string& sFolder);
@@ -96,6 +98,7 @@ class ostrelvanide {
   std::string errorText_;
 
   std::array<std::string, kArraySize + 1> inboxTimeStamp_, inboxPhone_, inboxText_, inboxSmsc_, inboxPart_;
+  std::array<int32_t, kArraySize + 1> inboxPartRef_{};
   std::array<std::vector<gsm::StoredSlot>, kArraySize + 1> inboxSlots_;
   int32_t inboxCount_ = 0;
   int32_t componentCount_ = 0;

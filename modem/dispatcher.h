@@ -1,0 +1,43 @@
+#pragma once
+// The outbox dispatcher: every ten seconds it hands outbox ids to the sending modems' slots.
+#include <QString>
+#include <QVariantList>
+#include <vector>
+
+namespace tavo::kiz {
+
+struct DispatcherTiming {
+    long tickMs = 1000;        // one tick adds 100 hundredths; a cycle is due at 1000
+    long stepPauseMs = 500;    // pause after each step
+    long endPauseMs = 1000;    // pause at the end of a cycle
+};
+void setDispatcherTiming(const DispatcherTiming& t);
+DispatcherTiming dispatcherTiming();
+
+// One dispatcher cycle on this thread (also used by the tests and the benchmark).
+void Proses_Cek_Outbox();
+
+// What the ready-modem scan found.
+struct ReadyScan {
+    bool ready = false;
+    std::vector<long> modems;     // ready modems (role "2", error code 0, network known)
+    std::vector<long> slotIds;    // ids held in a slot of a ready modem, and ids whose record is pending
+    struct Network {
+        QString code;
+        int modems = 0;
+    };
+    std::vector<Network> networks;  // at most 10, in modem order
+};
+ReadyScan Cek_Modem_Siap(bool prefixFilter);
+
+// The statements of the three steps, with their values.
+struct Statement {
+    QString sql;
+    QVariantList values;
+};
+Statement operatorStatement(const ReadyScan& scan, const QString& network, int limit);
+Statement byModemStatement(const ReadyScan& scan);
+Statement unknownPrefixStatement(const ReadyScan& scan, int limit);
+Statement otherOperatorStatement(const ReadyScan& scan, int limit);
+
+}  // namespace tavo::kiz

@@ -1,0 +1,253 @@
+// Reading the modem memories and handling each incoming SMS.
+#include <QThread>
+
+#include "common/glo_engine.h"
+#include "common/glo_modem.h"
+#include "common/glo_settings.h"
+#include "modem/engine_rows.h"
+#include "modem/modem_thread.h"
+#include "modem/notifier.h"
+#include "modem/part_tracker.h"
+#include "modem/responders.h"
+#include "modem/status_report.h"
+#include "modemwrap/ostrelvanide.h"
+#include "utility/date_numbers.h"
+#include "utility/phone_number.h"
+#include "utility/vum.h"
+
+namespace tavo::kiz {
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+long effectiveTimeout() {
+    const long t = glo::TIMEOUT.load();
+    return t == 0 ? 15 : t;
+}
+
+int num(const QString& s, int pos) { return s.mid(pos, 2).toInt(); }
+
+QString leftBlanksRemoved(const QString& s) {
+    int i = 0;
+    while (i < s.size() && s[i] == u' ') ++i;
+    return s.mid(i);
+}
+
+}  // namespace
+
+void ModemThread::readInbox() {
+    const int n = n_;
+    readMemory(QStringLiteral("SM"));
+    if (glo::FLAG_READ_SMS_MEMORY_ME.get().trimmed() == QLatin1String("Y") && glo::FLAG_BUSY_MCORE[n].load() == 0 &&
+        !stopping()) {
+        glo::REQUEST[n] = glo::REQ_READ_INBOX;
+        readMemory(QStringLiteral("ME"));
+    }
+}
+
+bool ModemThread::readMemory(const QString& memory) {
+    const int n = n_;
+    if (wizardHolds()) return false;
+    if (roleOff() || glo::ERROR_KONEKSI[n].load() == 1 || glo::FLAG_BUSY_MCORE[n].load() != 0) {
+        glo::REQUEST[n] = 0;
+        return false;
+    }
+    const int r = glo::REQUEST[n].load();
+    if (r != 0 && r != glo::REQ_READ_INBOX) {
+        glo::REQUEST[n] = 0;
+        glo::FLAG_BUSY_MCORE[n] = 0;
+        return false;
+    }
+    glo::FLAG_BUSY_MCORE[n] = glo::BUSY_READ_INBOX;
+    auto finish = [n] {
+        glo::REQUEST[n] = 0;
+        glo::REQUESTCOMPLETED[n] = glo::RES_INBOX_READ;
+        glo::FLAG_BUSY_MCORE[n] = 0;
+    };
+    if (!obj_->IsModemConnected()) {
+        markGone();
+        glo::REQUEST[n] = 0;
+        glo::FLAG_BUSY_MCORE[n] = 0;
+        return false;
+    }
+    marks_ = {};
+    const long sig = glo::MODEM_SIGNAL[n].load();
+    if (sig < 11 || sig > 100) glo::MODEM_SIGNAL[n] = obj_->getSignalStrength();
+    setStatus(QStringLiteral("Syncronize"));
+
+    const int ok = obj_->InboxRefresh(memory.toStdString(), 4);
+    keepError();
+    obj_->Set_Timeout(static_cast<int16_t>(effectiveTimeout()));
+    if (ok == 0) {
+        classify();
+        finish();
+        glo::COUNTER_SINKRON_SMS_MODEM[n] = 0;
+        setStatus(QStringLiteral("Error"));
+        return false;
+    }
+    glo::ERROR_KONEKSI[n] = 0;
+    errors_.classify({});
+    setStatus({});
+    glo::ERRORCODE[n].set({});
+    glo::ERRORDESCRIPTION[n].set({});
+    glo::COUNTER_SINKRON_SMS_MODEM[n] = 0;
+    currentMemory_ = memory;
+
+    const int count = obj_->Get_CountSMSInbox();
+    QSMSPART().beginRead(n, memory);
+    bool whole = true;
+    for (int k = 1; k <= count; ++k) {
+        handleMessage(k);
+        QThread::yieldCurrentThread();
+        if (glo::FLAG_EXIT_PROGRAM.load()) {
+            whole = k == count;
+            break;
+        }
+    }
+    if (whole) QSMSPART().endRead(n, memory);
+
+    if (marks_.processed && !marks_.spam && marks_.taken > 0 && !marks_.status) {
+        const QString wav = glo::WAV_INBOX.get().trimmed();
+        if (wav != QLatin1String("Tanpa Suara") && !wav.isEmpty())
+            if (auto nt = engineNotifier()) nt->playSound(glo::PROGRAM_PATH.get() + QStringLiteral("/Suara/") + wav);
+    }
+    if (lastInboxId_ != 0 && !marks_.status && marks_.taken > 0) {
+        QString title, text;
+        if (marks_.taken == 1) {
+            const QString shortName = glo::SHORT_DESKRIPSI_MODEM[n].get().trimmed();
+            title = marks_.spam ? QStringLiteral("SMS SPAM, ") : QStringLiteral("SMS MASUK, ");
+            title += shortName.isEmpty() ? QStringLiteral("Modem ") + QString::number(n) : shortName;
+            const QString number = gloinb::INBOXSMS_NO_HANDPHONE[n].get();
+            const QString name = contactName(number).trimmed();
+            text = (name.isEmpty() ? QString() : name) + QStringLiteral("(") + number + QStringLiteral(")") +
+                   QStringLiteral("\r\n") + gloinb::INBOXSMS_PESAN[n].get().left(40) + QStringLiteral("...");
+        } else {
+            title = marks_.spam ? QStringLiteral("SMS SPAM") : QStringLiteral("SMS MASUK");
+            text = QString::number(marks_.taken) + QStringLiteral(" SMS");
+        }
+        glo::FLAG_SMS_BARUSAN_MASUK = 1;
+        if (glo::NOTIFIKASI_POPUP_SMS_MASUK.get().trimmed() == QLatin1String("Y"))
+            if (auto nt = engineNotifier()) nt->popup(title, text);
+    }
+    finish();
+    glo::FLAG_LEFT_STATUSBAR_REFRESH = 1;
+    return true;
+}
+
+void ModemThread::handleMessage(int k) {
+    const int n = n_;
+    setStatus(QStringLiteral("Processing"));
+    marks_.processed = true;
+    QThread::yieldCurrentThread();
+
+    const QString stamp = q(obj_->getSMS_TimeStamp(k)).left(40);
+    const QString phone = q(obj_->getSMS_Phone(k));
+    gloinb::INBOXSMS_NO_HANDPHONE[n].set(phone.left(20));
+    gloinb::INBOXSMS_PESAN[n].set(q(obj_->getSMS_Text(k)).left(1600));
+    gloinb::INBOXSMS_SMSC[n].set(q(obj_->getSMS_SMSC(k)).left(20));
+    gloinb::INBOXSMS_TANGGAL_RFC[n].set(stamp);
+    if (stamp.size() >= 17) {
+        gloinb::INBOXSMS_TANGGAL[n] = DATE(num(stamp, 3), num(stamp, 0), 2000 + num(stamp, 6));
+        gloinb::INBOXSMS_JAM[n] = TIME(num(stamp, 9), num(stamp, 12), stamp.right(2).toInt());
+    } else {
+        gloinb::INBOXSMS_TANGGAL[n] = 0;
+        gloinb::INBOXSMS_JAM[n] = 0;
+    }
+
+    const QString part = q(obj_->getSMS_PartSMS(k)).trimmed();
+    if (!part.isEmpty()) {
+        long limit = glo::COUNTER_SINKRON_SMS_TIDAK_UTUH.load();
+        if (limit == 0) limit = 5;
+        const PartKey key = partKeyOf(n, currentMemory_, phone, part, obj_->getSMS_PartReference(k));
+        if (!QSMSPART().seePiece(key, static_cast<int>(limit))) return;  // left for a later read
+        // Given up: handled below as a message of its own, and deleted once handled.
+    }
+
+    ++marks_.taken;
+    gloinb::INBOXSMS_NO_HANDPHONE[n].set(ADD_PREFIX_NEGARA(phone).left(20));
+    QThread::yieldCurrentThread();
+    const QString number = gloinb::INBOXSMS_NO_HANDPHONE[n].get();
+
+    auto removeFromModem = [&] {
+        if (obj_->InboxDelete(k) != 0)
+            WRITE_LOG(QStringLiteral("SMS_Dialog_Modem ") + QString::number(n) + QStringLiteral(". Inbox Delete Error ") +
+                      QString::number(obj_->getErrorcode()) + QStringLiteral(", ") +
+                      QString::fromStdString(obj_->getErrorDescription()));
+    };
+
+    marks_.status = false;
+    if (isStatusReportText(gloinb::INBOXSMS_PESAN[n].get())) {
+        if (handleStatusReport(n)) {
+            marks_.status = true;
+            removeFromModem();
+            return;
+        }
+    }
+
+    if (responders::CEK_SMS_SPAM(n) == 1) {
+        marks_.processed = false;
+        marks_.spam = true;
+        removeFromModem();  // stored as spam by the check
+        return;
+    }
+    marks_.spam = false;
+    QThread::yieldCurrentThread();
+
+    bool registration = false;
+    if (glo::REG_AKTIFKAN.get().trimmed() == QLatin1String("Y")) {
+        const QString text = leftBlanksRemoved(gloinb::INBOXSMS_PESAN[n].get());
+        gloinb::INBOXSMS_PESAN[n].set(text);
+        if (text.left(4).toUpper() == QLatin1String("REG#")) {
+            registration = true;
+            responders::PROSES_REG_UNREG(text, number, QStringLiteral("REG#"), n);
+        } else if (text.left(5).toUpper() == QLatin1String("UNREG")) {
+            registration = true;
+            responders::PROSES_REG_UNREG(text, number, QStringLiteral("UNREG"), n);
+        }
+    }
+
+    const QString build = glo::ID_TAILORMADE.get().trimmed();
+    const QString text = gloinb::INBOXSMS_PESAN[n].get();
+    bool store = true;
+    if (build == QLatin1String("pxu") && text.left(10).toLower() == QLatin1String("regsrvpxu#")) {
+        responders::TM_KERBOSI_UPDATE_NOMOR_SERVER(n);
+        store = false;
+    } else if (build == QLatin1String("qvx") && text.left(5).toLower() == QLatin1String("stok#")) {
+        responders::TM_JORB_SANEK_PARSER_SMS_MASUK(text, n);
+    }
+    if (store) {
+        storeInbox();
+        if (lastStoreFailed_) {
+            // Stays in the modem and comes again with the next read; no answers before it is stored.
+            --marks_.taken;
+            return;
+        }
+    }
+    removeFromModem();
+
+    QThread::yieldCurrentThread();
+    const responders::RespondOutcome respond = responders::AUTO_RESPOND(n);
+    const bool regReply = glo::REG_AUTO_REPLY_DIJALANKAN.get().trimmed() == QLatin1String("Y") ||
+                          glo::UNREG_AUTO_REPLY_DIJALANKAN.get().trimmed() == QLatin1String("Y");
+    const bool regForward = glo::REG_AUTO_FORWARD_DIJALANKAN.get().trimmed() == QLatin1String("Y") ||
+                            glo::UNREG_AUTO_FORWARD_DIJALANKAN.get().trimmed() == QLatin1String("Y");
+    const bool reply = respond.matched ? respond.replyAfter : (registration ? regReply : true);
+    const bool forward = respond.matched ? respond.forwardAfter : (registration ? regForward : true);
+    if (reply) responders::AUTO_REPLY(n);
+    if (forward) responders::AUTO_FORWARD(n);
+}
+
+void ModemThread::storeInbox() {
+    const int n = n_;
+    const long id = insertInbox(n);
+    lastStoreFailed_ = id == 0;
+    if (id == 0) return;
+    lastInboxId_ = id;
+    if (glo::DIALOG_DETIL_SMS_MASUK.get().trimmed() == QLatin1String("Y")) {
+        if (auto nt = engineNotifier())
+            if (nt->openInboxDetail(id, glo::DETIL_SMS_MASUK_FONT_BESAR.get().trimmed() == QLatin1String("Y")))
+                markInboxRead(id);
+    }
+}
+
+}  // namespace tavo::kiz

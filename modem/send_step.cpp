@@ -1,0 +1,219 @@
+// Sending one outbox SMS from the modem's slots.
+#include <QThread>
+
+#include "common/clock.h"
+#include "common/glo_cache.h"
+#include "common/glo_modem.h"
+#include "common/glo_scheduler.h"
+#include "common/glo_settings.h"
+#include "modem/engine_rows.h"
+#include "modem/engine_threads.h"
+#include "modem/footer.h"
+#include "modem/modem_thread.h"
+#include "modem/notifier.h"
+#include "modemwrap/ostrelvanide.h"
+#include "utility/date_numbers.h"
+#include "utility/phone_number.h"
+#include "utility/vum.h"
+
+namespace tavo::kiz {
+
+void ModemThread::sendStep() {
+    const int n = n_;
+    if (stopping()) return;
+    auto stop = [n] {
+        glo::FLAG_BUSY_MCORE[n] = 0;
+        glo::REQUEST[n] = 0;
+    };
+    if (roleOff() || glo::ERROR_KONEKSI[n].load() == 1 || glo::MODEM_NETWORK[n].get().trimmed().isEmpty() ||
+        glo::FLAG_AUTO_SEND_OUTBOX_MODEM[n].load() == 0) {
+        stop();
+        return;
+    }
+    if (glo::FLAG_BUSY_MCORE[n].load() != 0 || glo::REQUEST[n].load() != 0) return;
+    if (!obj_->IsModemConnected()) {
+        markGone();
+        stop();
+        return;
+    }
+
+    // Slot search from the pointer.
+    int p = POINTER_ARR_MODEM_OUTBOX(n);
+    long id = 0;
+    for (int i = 0; i < 3 && !glo::FLAG_EXIT_PROGRAM.load(); ++i) {
+        id = ARR_MODEM_OUTBOX(n, p);
+        if (id != 0) break;
+        p = p >= 3 ? 1 : p + 1;
+    }
+    if (stopping()) return;
+    if (id == 0) {
+        SET_POINTER_ARR_MODEM_OUTBOX(n, 1);
+        glo::FLAG_BUFFER_ID_OUTBOX_KOSONG[n] = 1;
+        stop();
+        return;
+    }
+    SET_POINTER_ARR_MODEM_OUTBOX(n, static_cast<std::uint8_t>(p));
+    glo::FLAG_BUFFER_ID_OUTBOX_KOSONG[n] = 0;
+    bool counted = false;
+    auto undo = [&] {
+        if (counted) --glo::MODEM_LIMIT_COUNTER_SMS[n];
+        counted = false;
+    };
+    const bool limitOn = glo::MODEM_LIMIT_SEND_AKTIFKAN[n].get().trimmed() == QLatin1String("Y");
+
+    // Send limit window.
+    if (limitOn) {
+        const QDateTime now = clock::now();
+        const long today = dateToNumber(now.date());
+        const long t = timeToNumber(now.time());
+        if (glo::MODEM_LIMIT_SEND_TANGGAL1[n].load() <= today && today <= glo::MODEM_LIMIT_SEND_TANGGAL2[n].load() &&
+            glo::MODEM_LIMIT_SEND_JAM1[n].load() <= t && t <= glo::MODEM_LIMIT_SEND_JAM2[n].load() &&
+            glo::MODEM_LIMIT_COUNTER_SMS[n].load() < glo::MODEM_LIMIT_SEND_JUMLAH_SMS[n].load()) {
+            ++glo::MODEM_LIMIT_COUNTER_SMS[n];
+            counted = true;
+        } else {
+            HAPUS_ARRAY_MODEM(n, id);
+            stop();
+            return;
+        }
+    }
+
+    // Pause after so many SMS.
+    if (glo::MODEM_KIRIM_TUNDA_SMS[n].load() > 0) {
+        if (glo::MODEM_KIRIM_TUNDA_WAIT_IDLE[n].load() == 1) {
+            if (glo::MODEM_KIRIM_TUNDA_COUNTER[n].load() >= glo::MODEM_KIRIM_TUNDA_DETIK[n].load() * 100) {
+                glo::MODEM_KIRIM_TUNDA_WAIT_IDLE[n] = 0;
+                glo::MODEM_SMS_COUNTER[n] = 0;
+                gapTimer_ = 0;
+            }
+            undo();
+            stop();
+            return;
+        }
+        if (glo::MODEM_SMS_COUNTER[n].load() >= glo::MODEM_KIRIM_TUNDA_SMS[n].load()) {
+            glo::MODEM_KIRIM_TUNDA_WAIT_IDLE[n] = 1;
+            glo::MODEM_KIRIM_TUNDA_COUNTER[n] = 0;
+            undo();
+            stop();
+            return;
+        }
+    } else {
+        glo::MODEM_KIRIM_TUNDA_WAIT_IDLE[n] = 0;
+        glo::MODEM_SMS_COUNTER[n] = 0;
+    }
+
+    // Random gap between two SMS.
+    if (glo::TIMER_SMS_SEND_OUTBOX_AWAL.load() != 0 && glo::TIMER_SMS_SEND_OUTBOX_AKHIR.load() != 0) {
+        if (gapTimer_ <= gapLength_ * 100) {
+            glo::MODEM_KIRIM_TUNDA_JEDA_OUTBOX[n] = 1;
+            undo();
+            stop();
+            return;
+        }
+    }
+    glo::MODEM_KIRIM_TUNDA_JEDA_OUTBOX[n] = 0;
+
+    glo::REQUEST[n] = glo::REQ_PREPARING;
+    glo::FLAG_BUSY_MCORE[n] = glo::BUSY_SENDING;
+
+    OutboxRow row;
+    bool found = false;
+    readOutboxRow(id, row, found);  // a refused statement is logged and counts as "no row"
+    if (!found) {
+        HAPUS_ARRAY_MODEM(n, id);
+        undo();
+        gapTimer_ = 0;
+        gapLength_ = 0;
+        stop();
+        return;
+    }
+    if (row.blacklist.trimmed() == QLatin1String("Y")) {
+        deleteOutbox(id);
+        HAPUS_ARRAY_MODEM(n, id);
+        undo();
+        gapTimer_ = 0;
+        gapLength_ = 0;
+        stop();
+        return;
+    }
+    if (glo::QUOTA_MODEM[n].load() > 0 && quotaOverLimit(n, row.text) == 1) {
+        glo::STATUS_QUOTA_MODEM[n] = 2;
+        HAPUS_ARRAY_MODEM(n, id);
+        undo();
+        gapTimer_ = 0;
+        gapLength_ = 0;
+        stop();
+        return;
+    }
+
+    const QString number = ADD_PREFIX_NEGARA(row.number.trimmed()).left(20);
+    const QString body = row.text.trimmed().left(1600);
+    glo::ID_OUTBOX_MODEM[n] = id;
+    glo::REQUEST[n] = glo::REQ_SENDING;
+    const QString text = applyFooter(body, glo::FOOTER_SMS_LINE1.get(), glo::FOOTER_SMS_LINE2.get());
+
+    glo::ERRORCODE[n].set({});
+    glo::ERRORDESCRIPTION[n].set({});
+    QThread::currentThread()->setObjectName(QStringLiteral("Mengirim SMS ke ") + number);
+    setStatus(QStringLiteral("Sending"));
+
+    const std::string reference =
+        obj_->SendSMS(number.toStdString(), text.toStdString(), row.flash.trimmed() == QLatin1String("Y") ? 1 : 0);
+    keepError();
+    QThread::currentThread()->setObjectName(QStringLiteral("Node Modem ") + QString::number(n));
+    const int c = errorNumber(glo::ERRORCODE[n].get());
+
+    if (c != 0) {
+        WRITE_LOG(QStringLiteral("Gagal kirim sms ke ") + number + QStringLiteral(". ErrCode = ") +
+                  QString::number(obj_->getErrorcode()) + QStringLiteral(", ") +
+                  QString::fromStdString(obj_->getErrorDescription()));
+        setStatus(QStringLiteral("Error"));
+        if (auto nt = engineNotifier()) nt->playSound(glo::WAV_ERROR.get());
+        raiseSendCounter(id);
+        HAPUS_ARRAY_MODEM(n, id);
+        undo();
+        classify();
+        glo::REQUESTCOMPLETED[n] = glo::RES_SEND_FAILED;
+        glo::REQUEST[n] = 0;
+        glo::FLAG_BUSY_MCORE[n] = 0;
+        return;
+    }
+
+    glo::ERROR_KONEKSI[n] = 0;
+    errors_.classify({});
+    setStatus({});
+    const QString flagRef = row.flagReferensi.trimmed();
+    if (flagRef == QLatin1String("I")) {
+        if (row.ikon.trimmed() == QLatin1String("R")) markInboxReplied(row.idReferensi);
+        else markInboxForwarded(row.idReferensi);
+        glo::FLAG_INBOX_REFRESH = 1;
+    }
+    const bool writeSent = flagRef != QLatin1String("L");
+    const QString ref = QString::fromStdString(reference);
+    QString err;
+    if (!recordSent(id, n, number, text, ref, writeSent, &err)) {
+        // The modem took the SMS: keep the id out of every slot until the write succeeds.
+        WRITE_LOGEX(QStringLiteral("SMS_Dialog_Modem. Sent SMS not recorded yet, outbox id ") + QString::number(id), err,
+                    {}, 0);
+        addPendingRecord({id, n, number, text, ref, writeSent});
+    }
+    ++glo::MODEM_SMS_COUNTER[n];
+    ++glo::COUNTER_NOTIFIKASI_SMS_OUT;
+    gapTimer_ = 0;
+    glo::MODEM_KIRIM_TUNDA_JEDA_OUTBOX[n] = 0;
+    drawGapLength();
+    HAPUS_ARRAY_MODEM(n, id);
+    if (limitOn) storeSetting(QStringLiteral("MDMLMTCOUNT") + QString::number(n),
+                              QString::number(glo::MODEM_LIMIT_COUNTER_SMS[n].load()));
+    const int req = glo::REQUEST[n].load();
+    if (req == 1 || req == 2 || req == 3) glo::REQUESTCOMPLETED[n] = glo::RES_SENT;
+    glo::REQUEST[n] = 0;
+    glo::FLAG_BUSY_MCORE[n] = 0;
+    glo::ERRORCODE[n].set({});
+    glo::ERRORDESCRIPTION[n].set({});
+    if (flagRef == QLatin1String("L"))
+        MESSAGEEX_NOWAIT(QStringLiteral("Log Aktivitas telah terkirim."), QStringLiteral("Tavo-SMS"), MSG_INFORMATION,
+                         QStringLiteral("OK"), 1, 5);
+}
+
+}  // namespace tavo::kiz
