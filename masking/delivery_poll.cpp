@@ -1,0 +1,106 @@
+// Delivery poll: asks the provider about one masking sent row at a time.
+#include "common/clock.h"
+#include "common/db.h"
+#include "common/glo_masking.h"
+#include "masking/engine.h"
+#include "utility/vum.h"
+
+namespace tavo::mask {
+namespace {
+
+void setState(std::uint8_t s) { glom::STATUS_REQUEST_DELIVERED.store(s); }
+
+}  // namespace
+
+DeliveryPoll::DeliveryPoll(int timeoutMs) : client_(timeoutMs) { setState(1); }
+
+bool DeliveryPoll::tick() {
+    if (glo::FLAG_EXIT_PROGRAM.load()) return false;
+    switch (glom::STATUS_REQUEST_DELIVERED.load()) {
+        case 0:
+            wait_ += 100;
+            if (wait_ >= 500) {
+                wait_ = 0;
+                setState(1);
+            }
+            break;
+        case 1: readingSent(); break;
+        case 4:
+        case 5: setState(1); break;
+        default: break;
+    }
+    return !glo::FLAG_EXIT_PROGRAM.load();
+}
+
+// A row that cannot be answered keeps its delivery date empty but leaves the selection.
+void DeliveryPoll::markUnanswered(qlonglong id, long code) {
+    glom::ERRORCODE_REQUEST_DELIVERED.store(code);
+    const QString sql = QStringLiteral("update sent set errorcode_delivered = ? where id_sent = ?");
+    QString err;
+    if (!dbExec(sql, {QVariant::fromValue<qlonglong>(code), id}, &err)) {
+        WRITE_LOG(QStringLiteral("Masking_Get_Delivered.Update_Sent Error ") + err);
+        WRITE_LOG(sql);
+    }
+    setState(0);
+}
+
+void DeliveryPoll::readingSent() {
+    setState(2);
+    const QString sql = QStringLiteral(
+        "select id_sent, referensi, provider, tanggal from sent where referensi <> '' and tanggal_delivered is null "
+        "and provider <> 'M0' and (errorcode_delivered = 0 or errorcode_delivered is null) "
+        "order by tanggal desc, id_sent desc limit 1");
+    bool ok = false;
+    QString err;
+    const Rows rows = dbSelect(sql, {}, &ok, &err);
+    if (!ok) {
+        WRITE_LOGEX(QStringLiteral("Masking_Get_Delivered.Reading_Sent"), err, sql, 0);
+        setState(0);
+        return;
+    }
+    if (rows.empty()) {
+        setState(0);
+        return;
+    }
+    const qlonglong id = rows.front().value(0).toLongLong();
+    const QString reference = rows.front().value(1).toString().trimmed();
+    const QString code = rows.front().value(2).toString().trimmed();
+
+    const QString url = reportUrl(code, glom::MASKING_PROVIDER_WEB_ADDRESS.get(), reference);
+    if (url.isEmpty()) {
+        WRITE_LOG(QStringLiteral("Prosedur Masking_Get_Delivered.Reading_Sent. No ID Provider found in Equates. Provider = ") +
+                  code);
+        markUnanswered(id, CODE_NO_REQUEST_FORM);
+        return;
+    }
+
+    const FetchResult page = client_.fetch(url);
+    if (!page.answered) {
+        const long transport = TRANSPORT_BASE + page.clientError;
+        glom::ERRORCODE_REQUEST_BALANCE.store(transport);  // the dispatcher's connection notice reads it
+        markUnanswered(id, transport);
+        return;
+    }
+    const QString reply = pageText(page.page);
+    if (reply.isEmpty()) {
+        markUnanswered(id, CODE_EMPTY_PAGE);
+        return;
+    }
+    const ReportReply r = readReportReply(code, reply);
+    if (r.balanceUsedUp) glom::MASKING_BALANCE_CREDIT.set(QStringLiteral("0"));
+    glom::ERRORCODE_REQUEST_DELIVERED.store(r.code);
+    const bool delivered = r.code == CODE_W2S_SUCCESS;
+    setState(delivered ? 4 : 5);
+
+    const QString update =
+        QStringLiteral("update sent set ikon = ?, tanggal_delivered = ?, errorcode_delivered = ? where id_sent = ?");
+    if (!dbExec(update, {delivered ? QStringLiteral("1") : QStringLiteral("9"), clock::now(),
+                         QVariant::fromValue<qlonglong>(r.code), id},
+                &err)) {
+        WRITE_LOG(QStringLiteral("Masking_Get_Delivered.Update_Sent Error ") + err);
+        WRITE_LOG(update);
+        setState(0);
+    }
+}
+
+}  // namespace tavo::mask

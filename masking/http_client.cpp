@@ -1,0 +1,92 @@
+#include "masking/http_client.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+#include "masking/mask.h"
+
+namespace tavo::mask {
+namespace {
+
+int clientErrorOf(QNetworkReply::NetworkError e) {
+    switch (e) {
+        case QNetworkReply::ConnectionRefusedError:
+        case QNetworkReply::HostNotFoundError:
+        case QNetworkReply::NetworkSessionFailedError:
+        case QNetworkReply::TemporaryNetworkFailureError:
+        case QNetworkReply::UnknownNetworkError:
+        case QNetworkReply::ProxyConnectionRefusedError:
+        case QNetworkReply::ProxyNotFoundError:
+            return NETERR_CONNECT;
+        case QNetworkReply::RemoteHostClosedError:
+        case QNetworkReply::ProxyConnectionClosedError:
+            return NETERR_DROPPED;
+        case QNetworkReply::TimeoutError:
+        case QNetworkReply::ProxyTimeoutError:
+        case QNetworkReply::OperationCanceledError:
+            return NETERR_TIMEOUT;
+        default:
+            return NETERR_PROTOCOL;
+    }
+}
+
+}  // namespace
+
+HttpClient::HttpClient(int timeoutMs) : timeoutMs_(timeoutMs) {}
+HttpClient::~HttpClient() = default;
+
+FetchResult HttpClient::fetch(const QString& url) {
+    if (!manager_) manager_ = std::make_unique<QNetworkAccessManager>();
+    FetchResult result;
+    const QUrl target = QUrl::fromEncoded(url.toUtf8(), QUrl::StrictMode);
+    if (!target.isValid() || target.scheme().isEmpty() || target.host().isEmpty()) {
+        result.clientError = NETERR_CONNECT;
+        result.errorText = QStringLiteral("Invalid address");
+        return result;
+    }
+    QNetworkRequest request(target);
+    request.setRawHeader("Cache-Control", "no-cache");
+    request.setRawHeader("Pragma", "no-cache");
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setTransferTimeout(timeoutMs_);
+
+    QNetworkReply* reply = manager_->get(request);
+    QEventLoop loop;
+    bool timedOut = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    deadline.start(timeoutMs_);
+    if (!reply->isFinished()) loop.exec();
+
+    if (timedOut && !reply->isFinished()) {
+        reply->abort();
+        result.clientError = NETERR_TIMEOUT;
+        result.errorText = QStringLiteral("Operation timed out");
+    } else if (reply->error() != QNetworkReply::NoError) {
+        result.clientError = timedOut ? NETERR_TIMEOUT : clientErrorOf(reply->error());
+        result.errorText = reply->errorString();
+    } else {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status >= 200 && status < 300) {
+            result.answered = true;
+            result.page = reply->readAll();
+        } else {
+            result.clientError = NETERR_PROTOCOL;
+            result.errorText = QStringLiteral("HTTP status %1").arg(status);
+        }
+    }
+    QObject::disconnect(reply, nullptr, &loop, nullptr);
+    delete reply;
+    return result;
+}
+
+}  // namespace tavo::mask

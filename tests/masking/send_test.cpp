@@ -1,0 +1,210 @@
+// The send road: an outbox 9903 row handed to the send thread becomes a sent row.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "masking/engine.h"
+#include "services/ulk.h"
+#include "tests/masking/masking_db_fixture.h"
+
+namespace tavo {
+namespace {
+
+using fakeprovider::Reply;
+
+class MaskingSend : public test::MaskingDbTest {
+protected:
+    void SetUp() override {
+        test::MaskingDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        test::setAccount("Web2SMS", "user", "pw");
+        provider.setAccount("user", "pw");
+    }
+    // Hands the row over as the dispatcher does and runs one tick of the send thread.
+    std::uint8_t sendOnce(mask::SendWorker& w, qlonglong id) {
+        glom::MASKING_ID_OUTBOX1.store(static_cast<long>(id));
+        glom::STATUS_SENDING_SMS_THREAD[1].store(1);
+        w.tick();
+        return glom::STATUS_SENDING_SMS_THREAD[1].load();
+    }
+    long counter(qlonglong id) { return count("select counter_kirim from outbox where id_outbox = ?", {id}); }
+    long outboxRows() { return count("select count(*) from outbox"); }
+    long sentRows() { return count("select count(*) from sent"); }
+};
+
+TEST_F(MaskingSend, AcceptedSmsBecomesASentRowWithCodeAndReference) {
+    const struct {
+        const char* label;
+        const char* code;
+        const char* reference;
+        const char* path;
+    } cases[] = {{"Web2SMS", "M5", "1000001", "/web2sms/api/sendSMS.aspx"},
+                 {"Web2SMS-2", "M5", "1000002", "/web2sms/api/sendSMS.aspx"},
+                 {"Ruxalind", "M1", "47", "/masking/send.php"},
+                 {"Skomira", "M4", "48", "/masking/send.php"}};
+    mask::SendWorker w(2000);
+    for (const auto& c : cases) {
+        glom::MASKING_PROVIDER.set(c.label);
+        glom::MASKING_BALANCE_CREDIT.set("12,500");
+        const qlonglong id = addOutbox("+62811000", "Halo dari Tavo");
+        EXPECT_EQ(sendOnce(w, id), 4) << c.label;
+        EXPECT_EQ(glom::ERRORCODE_SENDING_SMS_THREAD[1].load(), 0);
+        EXPECT_EQ(glom::MASKING_ID_OUTBOX1.load(), 0);
+        EXPECT_EQ(glom::MASKING_SENDING_SMS_REFERENSI1.get(), "0");
+        EXPECT_EQ(count("select count(*) from outbox where id_outbox = ?", {id}), 0) << c.label;
+        const Row r = row("select no_handphone, pesan_sms, id_hardware, referensi, provider from sent order by id_sent desc");
+        ASSERT_EQ(r.size(), 5);
+        EXPECT_EQ(r[0].toString(), "+62811000");
+        EXPECT_EQ(r[1].toString(), "Halo dari Tavo");
+        EXPECT_EQ(r[2].toInt(), 9903);
+        EXPECT_EQ(r[3].toString(), QString(c.reference)) << c.label;
+        EXPECT_EQ(r[4].toString(), QString(c.code)) << c.label;
+        EXPECT_EQ(provider.requests().last().path, QString(c.path));
+        EXPECT_EQ(provider.sent().last().number, "62811000");
+        EXPECT_EQ(glom::MASKING_BALANCE_CREDIT.get(), "12499");
+    }
+    EXPECT_EQ(glom::MASKING_JUMLAH_SMS_TERKIRIM.load(), 4);
+}
+
+TEST_F(MaskingSend, BalanceEstimateIsLoweredOnlyWhenKnown) {
+    mask::SendWorker w(2000);
+    const struct {
+        const char* before;
+        const char* after;
+    } cases[] = {{"5", "4"}, {"-1", "-1"}, {"0", "0"}, {"12.500", "12499"}, {"1", "0"}};
+    for (const auto& c : cases) {
+        glom::MASKING_BALANCE_CREDIT.set(c.before);
+        ASSERT_EQ(sendOnce(w, addOutbox("0811", "x")), 4);
+        EXPECT_EQ(glom::MASKING_BALANCE_CREDIT.get(), QString(c.after)) << c.before;
+    }
+}
+
+TEST_F(MaskingSend, FooterIsSentAndStored) {
+    setCipherKeys({QString(32, 'K'), QStringLiteral("alpha bravo delta"), QStringLiteral("kunci123")});
+    glom::MASKING_FOOTER_LINE1.set(ENCRYPTHEX("-- Toko Maju"));
+    glom::MASKING_FOOTER_LINE2.set(ENCRYPTHEX("info 0811"));
+    mask::SendWorker w(2000);
+    ASSERT_EQ(sendOnce(w, addOutbox("0811", QString(200, 'a'))), 4);
+    const QString footer = "\r\n-- Toko Maju\r\ninfo 0811";
+    const QString expected = QString(160 - 23, 'a') + footer;
+    EXPECT_EQ(provider.sent().last().message, expected);
+    EXPECT_EQ(row("select pesan_sms from sent").value(0).toString(), expected);
+}
+
+TEST_F(MaskingSend, RefusalKeepsTheRowAndCountsTheAttempt) {
+    mask::SendWorker w(2000);
+    const qlonglong id = addOutbox("0811", "x");
+    provider.queue("/web2sms/api/sendSMS.aspx", Reply::text("1708"));
+    EXPECT_EQ(sendOnce(w, id), 5);
+    EXPECT_EQ(glom::ERRORCODE_SENDING_SMS_THREAD[1].load(), 901708);
+    EXPECT_EQ(glom::MASKING_ID_OUTBOX1.load(), 0);
+    EXPECT_EQ(counter(id), 1);
+    EXPECT_EQ(sentRows(), 0);
+
+    glom::MASKING_PROVIDER.set("Ruxalind");
+    for (const Reply& r : {Reply::text("-7"), Reply::text("<html><body>Service Unavailable</body></html>"), Reply::empty()})
+        provider.queue("/masking/send.php", r);
+    EXPECT_EQ(sendOnce(w, id), 5);
+    EXPECT_EQ(glom::ERRORCODE_SENDING_SMS_THREAD[1].load(), -900007);
+    EXPECT_EQ(sendOnce(w, id), 5);
+    EXPECT_EQ(glom::ERRORCODE_SENDING_SMS_THREAD[1].load(), mask::CODE_MASKING_UNKNOWN);
+    EXPECT_EQ(glom::UNKNOWN_ERRORSTRING_MASKING.get(), "Service Unavailable");
+    EXPECT_EQ(sendOnce(w, id), 5);
+    EXPECT_EQ(glom::ERRORCODE_SENDING_SMS_THREAD[1].load(), mask::CODE_EMPTY_PAGE);
+    EXPECT_EQ(counter(id), 4);
+    EXPECT_EQ(outboxRows(), 1);
+    EXPECT_EQ(sentRows(), 0);
+}
+
+TEST_F(MaskingSend, LabelWithoutSendFormEndsTheJobAndKeepsTheRow) {
+    mask::SendWorker w(2000);
+    const qlonglong id = addOutbox("0811", "x");
+    for (const char* label : {"Quorvane", "Tervolin", "Belitrox", "Fandurel (Malaysia)", "Haspendo", ""}) {
+        glom::MASKING_PROVIDER.set(label);
+        EXPECT_EQ(sendOnce(w, id), 5) << label;
+        EXPECT_EQ(glom::ERRORCODE_SENDING_SMS_THREAD[1].load(), mask::CODE_NO_REQUEST_FORM) << label;
+    }
+    EXPECT_EQ(provider.requests().size(), 0);
+    EXPECT_EQ(counter(id), 0);
+    EXPECT_EQ(sentRows(), 0);
+}
+
+TEST_F(MaskingSend, JobWithoutRowEndsIdleWithoutRequest) {
+    mask::SendWorker w(2000);
+    EXPECT_EQ(sendOnce(w, 0), 0);
+    const qlonglong gone = addOutbox("0811", "x");
+    dbExec("delete from outbox where id_outbox = ?", {gone});
+    EXPECT_EQ(sendOnce(w, gone), 0);
+    EXPECT_EQ(sendOnce(w, addOutbox("", "x")), 0);
+    EXPECT_EQ(sendOnce(w, addOutbox("0811", "   ")), 0);
+    EXPECT_EQ(glom::MASKING_ID_OUTBOX1.load(), 0);
+    EXPECT_EQ(provider.requests().size(), 0);
+}
+
+TEST_F(MaskingSend, TransportFailuresAreRepeatedTwiceThenEndTheJob) {
+    mask::SendWorker w(300);
+    const QString path = "/web2sms/api/sendSMS.aspx";
+    const qlonglong id = addOutbox("0811", "x");
+    provider.queue(path, Reply::drop());
+    provider.queue(path, Reply::garbage());
+    provider.queue(path, Reply::slow(2000));
+    EXPECT_EQ(sendOnce(w, id), 5);
+    EXPECT_EQ(glom::ERRORCODE_SENDING_SMS_THREAD[1].load(), mask::TRANSPORT_BASE + mask::NETERR_TIMEOUT);
+    EXPECT_EQ(provider.requests().size(), 3);
+    EXPECT_EQ(counter(id), 0);  // the provider never refused it
+    EXPECT_EQ(w.retryCount(), 0);
+
+    // The next SMS is repeated twice again and gets through on the third attempt.
+    provider.clearRequests();
+    provider.queue(path, Reply::httpError());
+    provider.queue(path, Reply::drop());
+    EXPECT_EQ(sendOnce(w, id), 4);
+    EXPECT_EQ(provider.requests().size(), 3);
+    EXPECT_EQ(sentRows(), 1);
+}
+
+TEST_F(MaskingSend, AcceptedSmsIsNeverSentTwiceWhenItsRowCannotBeWritten) {
+    mask::SendWorker w(2000);
+    const qlonglong id = addOutbox("0811", "once only");
+    ASSERT_TRUE(dbExec("rename table sent to sent_away"));
+    EXPECT_EQ(sendOnce(w, id), 5);
+    EXPECT_EQ(outboxRows(), 1);  // kept, not lost
+    ASSERT_TRUE(dbExec("rename table sent_away to sent"));
+    EXPECT_EQ(sendOnce(w, id), 4);
+    EXPECT_EQ(provider.sent().size(), 1);  // recorded without a second request
+    EXPECT_EQ(outboxRows(), 0);
+    const Row r = row("select pesan_sms, referensi, provider from sent");
+    ASSERT_EQ(r.size(), 3);
+    EXPECT_EQ(r[0].toString(), "once only");
+    EXPECT_EQ(r[1].toString(), "1000001");
+    EXPECT_EQ(r[2].toString(), "M5");
+    EXPECT_EQ(glom::MASKING_JUMLAH_SMS_TERKIRIM.load(), 1);
+}
+
+TEST_F(MaskingSend, ThreadEndsOnExitOrCloseRequest) {
+    {
+        mask::SendWorker w;
+        EXPECT_EQ(glom::MASKING_WINDOW_THREAD1_STATUS.load(), 1);
+        EXPECT_TRUE(w.tick());
+        glom::MASKING_WINDOW_THREAD1_STATUS.store(2);
+        EXPECT_FALSE(w.tick());
+    }
+    EXPECT_EQ(glom::MASKING_WINDOW_THREAD1_STATUS.load(), 0);
+
+    // The thread entry sends from a thread of its own and ends at shut-down.
+    mask::setTickPeriod(20);
+    const qlonglong id = addOutbox("0811", "x");
+    glom::MASKING_ID_OUTBOX1.store(static_cast<long>(id));
+    glom::STATUS_SENDING_SMS_THREAD[1].store(1);
+    std::thread t(MASKING_SEND_SMS_THREAD1);
+    for (int i = 0; i < 500 && glom::STATUS_SENDING_SMS_THREAD[1].load() != 4; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    glo::FLAG_EXIT_PROGRAM.store(1);
+    t.join();
+    mask::setTickPeriod(1000);
+    EXPECT_EQ(glom::STATUS_SENDING_SMS_THREAD[1].load(), 4);
+    EXPECT_EQ(sentRows(), 1);
+}
+
+}  // namespace
+}  // namespace tavo
