@@ -1,0 +1,22 @@
+#pragma once
+// The key/value settings of konfigurasi_tavo. Any thread may call these; each call
+// runs its statement on the calling thread's connection at once (no cache).
+#include <QString>
+
+namespace tavo {
+
+inline constexpr int KONFIGURASI_KEY_LENGTH = 20;
+inline constexpr int KONFIGURASI_VALUE_LENGTH = 1600;
+
+// Value of key (first 20 characters count); "" when the key has no row or the select
+// failed (ok, when given, tells which).
+QString GET_KONFIGURASI_TAVO(const QString& key, bool* ok = nullptr);
+
+// Stores value (cut to 1600 characters) under key (cut to 20) in one insert-or-update.
+// Returns true only when the row holds the value afterwards.
+bool UPDATE_KONFIGURASI_TAVO(const QString& key, const QString& value);
+
+// text cut to at most n characters (code points; a surrogate pair is never split).
+QString cutToCharacters(const QString& text, int n);
+
+}  // namespace tavo

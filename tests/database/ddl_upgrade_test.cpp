@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <unistd.h>
+
+#include "common/db.h"
+#include "common/glo_paths.h"
+#include "database/schema.h"
+#include "tests/database/old_schema.h"
+#include "tests/database/schema_snapshot.h"
+#include "tests/support/db_test.h"
+#include "tests/support/qt_print.h"
+
+namespace tavo {
+namespace {
+
+using test::DbTest;
+
+// The shape of a fresh database, made once per test process in a database of its own.
+const QStringList& freshSnapshot() {
+    static const QStringList snapshot = [] {
+        const DbParams saved = dbParams();
+        DbParams p = saved;
+        p.database.clear();
+        setDbParams(p);
+        const QString name = QStringLiteral("t_fresh_%1").arg(::getpid());
+        dbExec(QStringLiteral("drop database if exists `%1`").arg(name));
+        dbExec(QStringLiteral("create database `%1` character set utf8mb4 collate utf8mb4_general_ci").arg(name));
+        p.database = name;
+        setDbParams(p);
+        QString error;
+        QStringList lines;
+        if (createCurrentSchema(&error)) lines = test::schemaSnapshot();
+        else lines << QStringLiteral("ERROR ") + error;
+        p.database.clear();
+        setDbParams(p);
+        dbExec(QStringLiteral("drop database if exists `%1`").arg(name));
+        setDbParams(saved);
+        return lines;
+    }();
+    return snapshot;
+}
+
+void buildOldDatabase() {
+    for (const QString& sql : test::oldSchemaStatements()) {
+        QString error;
+        ASSERT_TRUE(dbExec(sql, {}, &error)) << error.toStdString() << "\n" << sql.toStdString();
+    }
+}
+
+void touch(const QString& path) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+}
+
+TEST_F(DbTest, EmptyDatabaseGetsTheCurrentSchemaAndASecondStartChangesNothing) {
+    ASSERT_TRUE(CEK_DDL());
+    const QStringList first = test::schemaSnapshot();
+    EXPECT_EQ(first, freshSnapshot()) << test::snapshotDiff(freshSnapshot(), first).toStdString();
+    EXPECT_EQ(dbScalar("select count(*) from sapaan").toInt(), 17);
+    EXPECT_GT(dbScalar("select count(*) from kota").toInt(), 50);
+    EXPECT_GT(dbScalar("select count(*) from propinsi").toInt(), 30);
+    ASSERT_TRUE(CEK_DDL());
+    EXPECT_EQ(test::schemaSnapshot(), first);
+    EXPECT_EQ(dbScalar("select count(*) from sapaan").toInt(), 17);
+}
+
+TEST_F(DbTest, OldDatabaseIsBroughtToTheCurrentSchema) {
+    buildOldDatabase();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(CEK_DDL());
+    const QStringList upgraded = test::schemaSnapshot();
+    EXPECT_EQ(upgraded, freshSnapshot()) << test::snapshotDiff(freshSnapshot(), upgraded).toStdString();
+
+    // The second start changes nothing.
+    const QStringList feedBefore = test::rowsText("select nama_table, id, flag_record from buffer_table order by 1, 2, 3");
+    ASSERT_TRUE(CEK_DDL());
+    EXPECT_EQ(test::schemaSnapshot(), upgraded);
+    EXPECT_EQ(test::rowsText("select nama_table, id, flag_record from buffer_table order by 1, 2, 3"), feedBefore);
+}
+
+TEST_F(DbTest, UpgradeFillsAndKeepsTheRowsOfAnOldDatabase) {
+    buildOldDatabase();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(CEK_DDL());
+    // Rows survive; new columns get the values the upgrade gives older rows.
+    EXPECT_EQ(test::rowsText("select id_outbox, no_handphone, pesan_sms, id_hardware from outbox"), QStringList({"5|+62811|lama|1"}));
+    const QString ref = dbScalar("select outbox_ref from outbox where id_outbox = 5").toString();
+    EXPECT_TRUE(ref.startsWith("130405060708")) << ref.toStdString();
+    EXPECT_EQ(ref.size(), 20);
+    EXPECT_EQ(test::rowsText("select referensi, errorcode_delivered, provider from sent"), QStringList({"|0|M0"}));
+    EXPECT_EQ(test::rowsText("select isread, c6clock from inbox"), QStringList({"1|0"}));
+    EXPECT_EQ(test::rowsText("select flag_interval, tgl_mulai, flag_kirim_sms from sent_jadwal"), QStringList({"T|2013-05-06|Y"}));
+    EXPECT_EQ(test::rowsText("select id_grup, jum_kontak from grup order by id_grup"), QStringList({"1|1", "2|1"}));
+    EXPECT_EQ(test::rowsText("select flag_kata_kunci_persis, flag_balas, level_prioritas from auto_respond order by 1 limit 1"), QStringList({"Y|B|0"}));
+    EXPECT_EQ(test::rowsText("select flag_nomor_aktif, blacklist_sms from kontak"), QStringList({"|"}));
+    EXPECT_EQ(test::rowsText("select mobile_country_code, ussd_cek_pulsa, nama_operator_singkat from `operator` order by 1"), QStringList({"51010|*888#|TSEL", "51011|*123#|XL", "51089|*111#|3"}));
+    EXPECT_EQ(dbScalar("select count(*) from prefix_area").toInt(), 0);
+    EXPECT_EQ(dbScalar("select count(*) from sapaan").toInt(), 17);
+    EXPECT_GT(dbScalar("select count(*) from kota").toInt(), 50);
+    // Duplicate settings rows became one row per key.
+    EXPECT_EQ(test::rowsText("select id_config, id_value from konfigurasi_tavo order by 1"), QStringList({"PREFXNGR|+62", "SHUTDOWNNORMAL|1"}));
+    // A channel id above 99 now fits.
+    ASSERT_TRUE(dbExec("update outbox set id_hardware = 9903 where id_outbox = 5"));
+    EXPECT_EQ(dbScalar("select id_hardware from outbox").toInt(), 9903);
+    // The old sent triggers are gone, replaced by the current ones.
+    EXPECT_EQ(test::rowsText("select trigger_name from information_schema.triggers where trigger_schema = database() and "
+                       "event_object_table = 'sent' order by 1"), QStringList({"ad_sent", "ai_sent_2", "au_sent_2"}));
+}
+
+TEST_F(DbTest, UpgradeDeletesTheCachesOfChangedTablesOnly) {
+    test::initTestEnvironment();
+    const glo::Text* caches[] = {&glo::INBOX_LIST_TPS, &glo::SENT_LIST_TPS,   &glo::OUTBOX_LIST_TPS,
+                                 &glo::DRAFT_LIST_TPS, &glo::KONTAK_LIST_TPS, &glo::SENT_JADWAL_LIST_TPS,
+                                 &glo::GRUP_LIST_TPS};
+    buildOldDatabase();
+    if (HasFatalFailure()) return;
+    for (const glo::Text* c : caches) touch(c->get());
+    ASSERT_TRUE(CEK_DDL());
+    for (const glo::Text* c : caches)
+        EXPECT_EQ(QFile::exists(c->get()), c == &glo::GRUP_LIST_TPS) << c->get().toStdString();
+    for (const glo::Text* c : caches) touch(c->get());
+    ASSERT_TRUE(CEK_DDL());
+    for (const glo::Text* c : caches) EXPECT_TRUE(QFile::exists(c->get())) << c->get().toStdString();
+    for (const glo::Text* c : caches) QFile::remove(c->get());
+}
+
+TEST_F(DbTest, EmptyMessageTablesStartTheirIdsAgain) {
+    ASSERT_TRUE(CEK_DDL());
+    ASSERT_TRUE(dbExec("insert into inbox (no_handphone) values ('+62811'), ('+62812')"));
+    ASSERT_TRUE(dbExec("insert into sent (no_handphone) values ('+62811')"));
+    ASSERT_TRUE(dbExec("delete from inbox"));
+    ASSERT_TRUE(CEK_DDL());
+    ASSERT_TRUE(dbExec("insert into inbox (no_handphone) values ('+62813')"));
+    ASSERT_TRUE(dbExec("insert into sent (no_handphone) values ('+62813')"));
+    EXPECT_EQ(dbScalar("select max(id_inbox) from inbox").toInt(), 1);
+    EXPECT_EQ(dbScalar("select max(id_sent) from sent").toInt(), 2);
+}
+
+TEST_F(DbTest, UpgradeOfADatabaseWithoutServerStopsWithFalse) {
+    const DbParams saved = dbParams();
+    DbParams p = saved;
+    p.host = QStringLiteral("127.0.0.1");
+    p.port = 1;  // nobody listens there
+    p.socket.clear();
+    setDbParams(p);
+    EXPECT_FALSE(CEK_DDL());  // headless: the stop dialog answers "end the program"
+    setDbParams(saved);
+}
+
+}  // namespace
+}  // namespace tavo
