@@ -1,0 +1,134 @@
+#pragma once
+// Local list caches: one SQLite file per list (WAL mode, shared by several openers),
+// holding one record per table row. The database is always right; a cache can be
+// deleted at any time and is built again from the change feed.
+#include <QString>
+#include <QVariantList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "common/glo.h"
+#include "common/records_cache.h"
+
+namespace tavo {
+
+enum class CacheKind { Sent, Inbox, Outbox, Draft, SentJadwal, Spam, Blacklist, Kontak, Grup };
+inline constexpr int CACHE_KIND_COUNT = 9;
+inline constexpr CacheKind ALL_CACHE_KINDS[CACHE_KIND_COUNT] = {
+    CacheKind::Sent, CacheKind::Inbox, CacheKind::Outbox, CacheKind::Draft, CacheKind::SentJadwal,
+    CacheKind::Spam, CacheKind::Blacklist, CacheKind::Kontak, CacheKind::Grup};
+
+// Bumped whenever a cache layout changes: files of another version are built anew.
+inline constexpr int CACHE_SCHEMA_VERSION = 1;
+
+struct CacheInfo {
+    CacheKind kind;
+    QString table;     // table of the database and nama_table of the feed
+    QString idColumn;  // its id column
+    glo::Text* path;   // file path variable
+    glo::Flag* refresh;
+    glo::Flag* inProgress;
+};
+const CacheInfo& cacheInfo(CacheKind kind);
+std::optional<CacheKind> cacheKindOfTable(const QString& table);
+
+// Record <-> stored row (fields in record order; texts cut to their widths).
+QVariantList toCacheRow(const SENT_LIST_TPS& r);
+QVariantList toCacheRow(const INBOX_LIST_TPS& r);
+QVariantList toCacheRow(const OUTBOX_LIST_TPS& r);
+QVariantList toCacheRow(const DRAFT_LIST_TPS& r);
+QVariantList toCacheRow(const SPAM_LIST_TPS& r);
+QVariantList toCacheRow(const SENT_JADWAL_LIST_TPS& r);
+QVariantList toCacheRow(const KONTAK_LIST_TPS& r);
+QVariantList toCacheRow(const GRUP_LIST_TPS& r);
+void fromCacheRow(const QVariantList& row, SENT_LIST_TPS* r);
+void fromCacheRow(const QVariantList& row, INBOX_LIST_TPS* r);
+void fromCacheRow(const QVariantList& row, OUTBOX_LIST_TPS* r);
+void fromCacheRow(const QVariantList& row, DRAFT_LIST_TPS* r);
+void fromCacheRow(const QVariantList& row, SPAM_LIST_TPS* r);
+void fromCacheRow(const QVariantList& row, SENT_JADWAL_LIST_TPS* r);
+void fromCacheRow(const QVariantList& row, KONTAK_LIST_TPS* r);
+void fromCacheRow(const QVariantList& row, GRUP_LIST_TPS* r);
+
+// One opener's handle on a cache file; use it on one thread.
+class CacheFile {
+public:
+    explicit CacheFile(CacheKind kind);
+    ~CacheFile();
+    CacheFile(const CacheFile&) = delete;
+    CacheFile& operator=(const CacheFile&) = delete;
+
+    // Opens for reading and writing; a missing file is created empty and a file of
+    // another layout version (or not readable as a cache) is built anew, empty.
+    bool open();
+    bool isOpen() const;
+    // True when open() created the file or built it anew (its rows must be re-queued).
+    bool recreated() const { return recreated_; }
+    QString error() const { return error_; }
+    CacheKind kind() const { return kind_; }
+    void close();
+
+    // Batch: writes between begin and end are flushed together at end.
+    bool begin();
+    bool end();
+
+    bool getRow(qint64 id, QVariantList* row);
+    bool addRow(const QVariantList& row);  // false when the id is taken
+    bool replaceRow(const QVariantList& row);  // by the id in the row; false when absent
+    bool removeRow(qint64 id);                 // false when absent
+    bool clear();
+    qint64 count();
+    // Rows whose key fields equal values, in key order (key names as the lists use them:
+    // "PRIMARY", "INO_HANDPHONE", "INAMA_KONTAK", "ITANGGAL_JAM", ...).
+    std::vector<QVariantList> rowsByKey(const QString& key, const QVariantList& values);
+    // Every row in the order of the key.
+    std::vector<QVariantList> allRows(const QString& key = QStringLiteral("PRIMARY"));
+
+    template <class R>
+    bool get(qint64 id, R* rec) {
+        QVariantList row;
+        if (!getRow(id, &row)) return false;
+        fromCacheRow(row, rec);
+        return true;
+    }
+    template <class R>
+    bool add(const R& rec) { return addRow(toCacheRow(rec)); }
+    template <class R>
+    bool replace(const R& rec) { return replaceRow(toCacheRow(rec)); }
+    template <class R>
+    std::vector<R> byKey(const QString& key, const QVariantList& values) {
+        std::vector<R> out;
+        for (const QVariantList& row : rowsByKey(key, values)) {
+            R r;
+            fromCacheRow(row, &r);
+            out.push_back(std::move(r));
+        }
+        return out;
+    }
+    template <class R>
+    std::vector<R> all(const QString& key = QStringLiteral("PRIMARY")) {
+        std::vector<R> out;
+        for (const QVariantList& row : allRows(key)) {
+            R r;
+            fromCacheRow(row, &r);
+            out.push_back(std::move(r));
+        }
+        return out;
+    }
+
+private:
+    struct Impl;
+    CacheKind kind_;
+    std::unique_ptr<Impl> d_;
+    QString error_;
+    bool recreated_ = false;
+};
+
+// Deletes the cache file (with its journal files); the next open builds it empty.
+bool removeCacheFile(CacheKind kind);
+// Checks one cache the way the start-up does: true when it had to be created or built
+// anew (missing, unreadable or of another version) and its table must be re-queued.
+bool cacheNeedsRequeue(CacheKind kind);
+
+}  // namespace tavo

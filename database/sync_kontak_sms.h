@@ -1,0 +1,12 @@
+#pragma once
+// Writing a contact's current name into the rows of its number in the sent, inbox,
+// outbox, draft and spam caches (mode "update"), or emptying every name ("deleteall").
+#include <QString>
+
+namespace tavo {
+
+void BACKGROUND_SINKRONISASI_KONTAK_SMS(const QString& number, const QString& mode);
+// Runs it on a thread of its own without waiting.
+void START_BACKGROUND_SINKRONISASI_KONTAK_SMS(const QString& number, const QString& mode);
+
+}  // namespace tavo
