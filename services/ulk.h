@@ -80,3 +80,13 @@ bool START_DATABASE_SERVICE(QString* error);
 // Stops the private server when this process started it.
 void STOP_DATABASE_SERVICE();
 }  // namespace tavo
+
+#include "services/desktop_tools.h"
+
+namespace tavo {
+// One line of text: TAB, CR and LF dropped, runs of blanks made one blank, blanks at
+// both ends removed; at most 1600 characters.
+QString VIRGIN_STRING(const QString& text);
+}  // namespace tavo
+
+#include "services/icmp_ping.h"

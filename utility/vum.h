@@ -4,6 +4,16 @@
 #include <cstdint>
 #include <functional>
 
+#include "utility/date_numbers.h"
+#include "utility/json_value.h"
+#include "utility/list_filter.h"
+#include "utility/phone_number.h"
+#include "utility/placeholders.h"
+#include "utility/progress_queue.h"
+#include "utility/sql_escape.h"
+#include "utility/ussd_balance.h"
+#include "utility/window_registry.h"
+
 namespace tavo {
 
 // --- Log -------------------------------------------------------------------
