@@ -148,8 +148,10 @@ EchoReply IcmpSocket::echo(std::uint32_t address, int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
     if (::sendto(fd_, packet, sizeof packet, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0) {
-        reply.status = errno == ENETUNREACH ? IP_DEST_NET_UNREACHABLE
+        // EACCES: a broadcast address, which this socket does not ping.
+        reply.status = errno == ENETUNREACH    ? IP_DEST_NET_UNREACHABLE
                        : errno == EHOSTUNREACH ? IP_DEST_HOST_UNREACHABLE
+                       : errno == EACCES       ? IP_BAD_DESTINATION
                                                : IP_GENERAL_FAILURE;
         return reply;
     }

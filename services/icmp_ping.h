@@ -17,6 +17,7 @@ inline constexpr long IP_TTL_EXPIRED_TRANSIT = 11013;
 inline constexpr long IP_TTL_EXPIRED_REASSEM = 11014;
 inline constexpr long IP_PARAM_PROBLEM = 11015;
 inline constexpr long IP_SOURCE_QUENCH = 11016;
+inline constexpr long IP_BAD_DESTINATION = 11018;
 inline constexpr long IP_GENERAL_FAILURE = 11050;
 
 // "a.b.c.d" as a 32-bit value whose bytes in memory are the address in network order
