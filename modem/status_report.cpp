@@ -30,7 +30,7 @@ int twoDigits(const QString& s, int pos) {
 
 QDateTime STATUS_DELIVERED::discharge() const {
     if (!DATE.isValid() || TIME <= 0) return {};
-    return QDateTime(DATE, QTime(0, 0).addMSecs((TIME - 1) * 10));
+    return QDateTime(DATE, QTime(0, 0).addSecs(static_cast<int>((TIME - 1) / 100)));
 }
 
 STATUS_DELIVERED PARSER_STATUS_DELIVERED(const QString& text) {

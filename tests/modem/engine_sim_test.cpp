@@ -1,0 +1,187 @@
+// The engine end to end: modem threads and the dispatcher against simulated modems.
+#include <QRegularExpression>
+
+#include "modem/part_tracker.h"
+#include "tests/modem/engine_fixture.h"
+
+using namespace tavo;
+using namespace tavo::test;
+using namespace std::chrono_literals;
+
+using modem_engine = EngineTest;
+
+TEST_F(modem_engine, QueuedRowReachesTheModemAndBecomesASentRow) {
+    auto& sim = addModem(1);
+    startModem(1);
+    ASSERT_TRUE(connected(1));
+    const long id = outboxRow(QStringLiteral("08123456789"), QStringLiteral("Halo \"semua\", apa kabar?"), 1);
+    kiz::startDispatcher();
+    ASSERT_TRUE(sim.waitForSent(1, 10s));
+    const auto sent = sim.sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].number, "+628123456789");
+    EXPECT_EQ(sent[0].text, "Halo \"semua\", apa kabar?");
+    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("select count(*) from sent")) == 1; }));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from outbox where id_outbox = ?"), {qlonglong(id)}), 0);
+    const Rows rows = dbSelect(QStringLiteral("select no_handphone, pesan_sms, id_hardware, referensi, provider from sent"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].toString(), QStringLiteral("+628123456789"));
+    EXPECT_EQ(rows[0][1].toString(), QStringLiteral("Halo \"semua\", apa kabar?"));
+    EXPECT_EQ(rows[0][2].toInt(), 1);
+    EXPECT_EQ(rows[0][3].toString(), QString::number(sent[0].reference));
+    EXPECT_EQ(rows[0][4].toString(), QStringLiteral("M0"));
+    EXPECT_TRUE(waitFor([] { return glo::REQUESTCOMPLETED[1].load() == glo::RES_SENT || glo::REQUEST[1].load() == 0; }));
+}
+
+TEST_F(modem_engine, LongTextWithoutFooterGoesOutWholeAsMultipart) {
+    auto& sim = addModem(1);
+    startModem(1);
+    ASSERT_TRUE(connected(1));
+    const QString text = QString(200, u'a') + QStringLiteral("END");
+    outboxRow(QStringLiteral("+628111"), text, 1);
+    kiz::startDispatcher();
+    ASSERT_TRUE(sim.waitForSent(2, 10s));
+    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("select count(*) from sent")) == 1; }));
+    EXPECT_EQ(dbScalar(QStringLiteral("select pesan_sms from sent")).toString(), text);
+    EXPECT_TRUE(dbScalar(QStringLiteral("select referensi from sent")).toString().contains(u','));
+}
+
+TEST_F(modem_engine, FailedSendRaisesTheCounterAndStopsAfterTheLimit) {
+    auto& sim = addModem(1);
+    sim.failSends(100, 38);
+    startModem(1);
+    ASSERT_TRUE(connected(1));
+    const long id = outboxRow(QStringLiteral("+628222"), QStringLiteral("tes"), 1);
+    kiz::startDispatcher();
+    ASSERT_TRUE(waitFor([&] {
+        return count(QStringLiteral("select counter_kirim from outbox where id_outbox = ?"), {qlonglong(id)}) == 4;
+    }, 20s));
+    // Rows above 3 failures are no longer offered.
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(count(QStringLiteral("select counter_kirim from outbox where id_outbox = ?"), {qlonglong(id)}), 4);
+    const auto cmds = sim.commands();
+    EXPECT_EQ(std::count_if(cmds.begin(), cmds.end(), [](const std::string& c) { return c.rfind("AT+CMGS", 0) == 0; }), 4);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from sent")), 0);
+}
+
+TEST_F(modem_engine, ReceivedSingleMultipartAndUnicodeSmsBecomeInboxRows) {
+    auto& sim = addModem(1, QStringLiteral("1"));
+    const QString longText = QString(180, u'x') + QStringLiteral(" akhir pesan panjang");
+    const QString unicode = QStringLiteral("Selamat pagi \u4f60\u597d \U0001F600 ok");
+    sim.receiveSms("+628555", "Halo single");
+    modemsim::IncomingOptions reversed;
+    reversed.order = {2, 1};
+    sim.receiveSms("+628556", longText.toStdString(), reversed);
+    sim.receiveSms("+628557", unicode.toStdString());
+    startModem(1);
+    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("select count(*) from inbox")) == 3; }, 15s));
+    const auto text = [](const char* number) {
+        return dbScalar(QStringLiteral("select pesan_sms from inbox where no_handphone = ?"), {QString::fromLatin1(number)})
+            .toString();
+    };
+    EXPECT_EQ(text("+628555"), QStringLiteral("Halo single"));
+    EXPECT_EQ(text("+628556"), longText);
+    EXPECT_EQ(text("+628557"), unicode);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from inbox where id_hardware = 1")), 3);
+    EXPECT_TRUE(waitFor([&] { return sim.stored("SM").empty(); }));
+}
+
+TEST_F(modem_engine, LonePiecesAreGivenUpAfterTheReadLimitAndStoredOneByOne) {
+    auto& sim = addModem(1, QStringLiteral("1"));
+    glo::COUNTER_SINKRON_SMS_TIDAK_UTUH = 2;
+    modemsim::IncomingOptions partial;
+    partial.onlyParts = {1, 3};
+    const QString text = QString(153, u'a') + QString(153, u'b') + QStringLiteral("ccc");
+    sim.receiveSms("+628600", text.toStdString(), partial);
+    startModem(1);
+    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("select count(*) from inbox")) == 2; }, 15s));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from inbox where pesan_sms = ?"), {QString(153, u'a')}), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from inbox where pesan_sms = ?"), {QStringLiteral("ccc")}), 1);
+    EXPECT_TRUE(waitFor([&] { return sim.stored("SM").empty(); }));
+    EXPECT_TRUE(waitFor([] { return kiz::QSMSPART().size() == 0; }));
+}
+
+TEST_F(modem_engine, StatusReportMarksItsSentRowAndIsNotStored) {
+    auto& sim = addModem(1);
+    startModem(1);
+    ASSERT_TRUE(connected(1));
+    const QString now = clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString old = clock::now().addDays(-2).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    auto sent = [&](const QString& when, const QString& ref) {
+        dbExec(QStringLiteral("insert into sent (tanggal, no_handphone, pesan_sms, id_hardware, referensi, provider) "
+                              "values (?, '+628777', 'x', 1, ?, 'M0')"),
+               {when, ref});
+    };
+    sent(now, QStringLiteral("5,123,7"));
+    sent(now, QStringLiteral("1123,1234"));
+    sent(old, QStringLiteral("123"));
+    sim.sendStatusReport(123, "+628777", 0);
+    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("select count(*) from sent where ikon = '1'")) == 1; }, 15s));
+    EXPECT_EQ(count(QStringLiteral("select errorcode_delivered from sent where referensi = '5,123,7'")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from sent where tanggal_delivered is not null")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from inbox")), 0);
+}
+
+TEST_F(modem_engine, UssdAndAtCommandRequestsReturnTheirResults) {
+    auto& sim = addModem(1);
+    sim.setUssdReply("*888#", "Sisa pulsa Rp 12.500");
+    startModem(1);
+    ASSERT_TRUE(connected(1));
+    glo::USSD_STRING[1].set(QStringLiteral(" *888# "));
+    glo::REQUESTCOMPLETED[1] = 0;
+    glo::NEXT_REQUEST[1] = glo::REQ_USSD;
+    ASSERT_TRUE(waitFor([] { return glo::REQUESTCOMPLETED[1].load() == glo::RES_USSD_DONE; }));
+    EXPECT_EQ(glo::USSD_RESULT[1].get(), QStringLiteral("Sisa pulsa Rp 12.500"));
+    EXPECT_TRUE(glo::USSD_STRING[1].get().isEmpty());
+
+    glo::ATCOMMAND_STRING[1].set(QStringLiteral("AT+CGMI"));
+    glo::REQUESTCOMPLETED[1] = 0;
+    glo::NEXT_REQUEST[1] = glo::REQ_AT_COMMAND;
+    ASSERT_TRUE(waitFor([] { return glo::REQUESTCOMPLETED[1].load() == glo::RES_AT_DONE; }));
+    EXPECT_TRUE(glo::ATCOMMAND_RESULT[1].get().contains(QStringLiteral("TAVO")));
+}
+
+TEST_F(modem_engine, DisconnectRequestSwitchesTheModemOffAndEndsItsThread) {
+    addModem(1);
+    startModem(1);
+    ASSERT_TRUE(connected(1));
+    glo::REQUESTCOMPLETED[1] = 0;
+    glo::NEXT_REQUEST[1] = glo::REQ_DISCONNECT2;
+    ASSERT_TRUE(waitFor([] { return glo::REQUESTCOMPLETED[1].load() == glo::RES_DISCONNECTED; }));
+    EXPECT_EQ(glo::FILTER_MODEM[1].get(), QStringLiteral("0"));
+    EXPECT_TRUE(waitFor([] { return glo::FLAG_SMS_DIALOG[1].load() == 0 && glo::ARR_MODEM_THREAD[1].load() == 0; }));
+    EXPECT_EQ(glo::MODEM_CONNECTED[1].load(), 0);
+}
+
+TEST_F(modem_engine, UnpluggedModemReconnectsWhenItReturns) {
+    auto& sim = addModem(1);
+    startModem(1);
+    ASSERT_TRUE(connected(1));
+    sim.unplug();
+    ASSERT_TRUE(waitFor([] { return glo::MODEM_CONNECTED[1].load() == 0; }));
+    EXPECT_EQ(glo::ERRORCODE[1].get().isEmpty(), false);
+    std::string err;
+    ASSERT_TRUE(sim.replug(&err)) << err;
+    ASSERT_TRUE(waitFor([] { return glo::MODEM_CONNECTED[1].load() == 1; }, 20s));
+    // Sending works again after the reconnect.
+    outboxRow(QStringLiteral("+628999"), QStringLiteral("lagi"), 1);
+    kiz::startDispatcher();
+    EXPECT_TRUE(sim.waitForSent(1, 15s));
+}
+
+TEST_F(modem_engine, ShutDownEndsEveryThreadAndClosesThePorts) {
+    for (int n = 1; n <= 4; ++n) addModem(n);
+    for (int n = 1; n <= 4; ++n) startModem(n);
+    kiz::startDispatcher();
+    for (int n = 1; n <= 4; ++n) ASSERT_TRUE(connected(n)) << n;
+    const auto start = std::chrono::steady_clock::now();
+    glo::FLAG_EXIT_PROGRAM = 1;
+    EXPECT_TRUE(kiz::joinEngine(5000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_EQ(kiz::runningModemThreads(), 0);
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_EQ(glo::FLAG_SMS_DIALOG[n].load(), 0);
+        EXPECT_EQ(glo::MODEM_CONNECTED[n].load(), 0);
+    }
+    EXPECT_EQ(glo::COUNTER_SHUTDOWN_DIALOG_MODEM.load() >= 4, true);
+}
