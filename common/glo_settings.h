@@ -3,6 +3,7 @@
 // settings table at start; the settings windows write back the ones they change.
 // Defaults are the values used when a setting is missing.
 #include "common/glo.h"
+#include "common/glo_modem.h"
 
 namespace tavo::glo {
 
@@ -150,6 +151,11 @@ inline Flag REQUEST_KONTAK{0};
 inline Flag REQUEST_GRUP{0};
 inline Flag REQUEST_SENTJADWAL{0};
 inline Flag JAM{0};               // hour of the quota count, 0..23
+inline TextArray TMP_FILTER_MODEM; // per modem: the role loaded at start
+inline FlagArray LAST_REQUEST;     // per modem
+inline FlagArray COUNTER_DISPLAY_ERROR_SENDING_SMS_MODEM;
+inline FlagArray MODEM_USSD_RUNNING;
+inline LongArray ID_MODEM_QUEUE;
 
 }  // namespace tavo::glo
 
@@ -162,4 +168,9 @@ inline Text ID_TAILORMADE;                   // customer build id: "pxu", "qvx",
 inline Text LOG_COMPLETE{QStringLiteral("T")};  // "Y" = the modem component keeps its AT trace
 inline Text FOOTER_SMS_LINE1;                // footer of SMS sent through a modem (deciphered); empty = none
 inline Text FOOTER_SMS_LINE2;
+}  // namespace tavo::glo
+
+// Installation settings read by the notification thread (customer daily report).
+namespace tavo::glo {
+inline Text ID_INSTALASI;  // installation identifier sent in the daily report of the "pxu" build
 }  // namespace tavo::glo

@@ -1,0 +1,16 @@
+#pragma once
+// Start with the desktop session: an XDG autostart entry that runs the program with
+// "autorun" (so a start after a normal shut-down ends by itself).
+#include <QString>
+
+namespace tavo {
+
+// "$XDG_CONFIG_HOME/autostart/tavo-sms.desktop" (~/.config when unset).
+QString autostartEntryPath();
+// The entry's text for the program at executable.
+QString autostartEntryText(const QString& executable);
+// Writes (on) or removes (off) the entry; false when the file could not be written or removed.
+bool setRunAtStartup(bool on, const QString& executable = {});
+bool runAtStartupEnabled();
+
+}  // namespace tavo

@@ -1,0 +1,225 @@
+#include "app/program.h"
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QSocketNotifier>
+#include <QThread>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+#include "app/settings_load.h"
+#include "app/startup.h"
+#include "app/thread_start.h"
+#include "app/windows/main_window.h"
+#include "common/db.h"
+#include "common/glo.h"
+#include "common/glo_settings.h"
+#include "database/cache_store.h"
+#include "database/kespon.h"
+#include "database/modem_choice.h"
+#include "database/settings_store.h"
+#include "services/instance_lock.h"
+#include "services/ulk.h"
+#include "shell/zarn.h"
+#include "utility/vum.h"
+#include "utility/windows/popup_tray.h"
+
+#if defined(TAVO_HAVE_KIZ)
+#include "modem/kiz.h"
+#endif
+#if defined(TAVO_HAVE_MASK)
+#include "masking/mask.h"
+#endif
+#if defined(TAVO_HAVE_LOMITAR)
+#include "autoreply/lomitar.h"
+#endif
+
+namespace tavo {
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int) {
+    const char c = 1;
+    [[maybe_unused]] const ssize_t w = ::write(signalPipe[1], &c, 1);
+}
+
+// Without a display the program runs on the offscreen platform (no tray, pop-ups logged).
+void chooseDisplay() {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+#if defined(TAVO_HAVE_KIZ)
+class TrayEngineNotifier : public kiz::EngineNotifier {
+public:
+    void popup(const QString& title, const QString& text) override { POPUP_TRAY(title, text, QStringLiteral("1")); }
+};
+#endif
+
+void installNotifiers() {
+#if defined(TAVO_HAVE_KIZ)
+    kiz::setEngineNotifier(std::make_shared<TrayEngineNotifier>());
+#endif
+#if defined(TAVO_HAVE_MASK)
+    setMaskingNotifier([](const QString& title, const QString& text, const QString& kind) {
+        if (kind == QLatin1String("error")) POPUP_TRAY_ERROR_MODEM_MASKING({}, text);
+        else POPUP_TRAY(title, text, kind);
+    });
+#endif
+}
+
+// The orderly shut-down on a thread of its own, so the window keeps its event loop;
+// the program quits once it has finished.
+class ShutdownRunner {
+public:
+    void request() {
+        if (started_.exchange(true)) return;
+        thread_ = std::thread([] {
+            SHUTDOWN_PROGRAM();
+            closeThreadDb();
+            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        });
+    }
+    // After the event loop: a shut-down that never started runs here; one that runs is awaited.
+    void finish() {
+        if (!started_.exchange(true)) SHUTDOWN_PROGRAM();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::atomic<bool> started_{false};
+    std::thread thread_;
+};
+
+int runMainWindow(QElapsedTimer& sinceStart) {
+    ShutdownRunner shutdown;
+    MainWindow window([&shutdown] { shutdown.request(); });
+
+    // Termination signals take the road of the tray menu's exit.
+    QSocketNotifier* notifier = nullptr;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
+        notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
+        QObject::connect(notifier, &QSocketNotifier::activated, &window, [&shutdown] {
+            char c;
+            [[maybe_unused]] const ssize_t r = ::read(signalPipe[0], &c, 1);
+            WRITE_LOG(QStringLiteral("Termination signal: orderly shut-down"));
+            shutdown.request();
+        });
+        struct sigaction sa {};
+        sa.sa_handler = onTerminationSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &sa, nullptr);
+        sigaction(SIGINT, &sa, nullptr);
+        sigaction(SIGHUP, &sa, nullptr);
+    }
+
+    auto* splash = new SplashWindow;
+    splash->show();
+
+    glo::IMAGE_ABOUT.set(GET_KONFIGURASI_TAVO(QStringLiteral("IMGABOUT")).left(254));
+    glo::IMAGE_SPLASH.set(GET_KONFIGURASI_TAVO(QStringLiteral("IMGSPLASH")).left(254));
+    for (CacheKind kind : ALL_CACHE_KINDS) {
+        CacheFile f(kind);
+        f.open();
+    }
+    SET_GLOBAL_KONFIGURASI();
+    SET_GLOBAL_QUEUE_MODEM(0);
+#if defined(TAVO_HAVE_LOMITAR)
+    PROSES_QUEUE_SMS_SPAM();
+#endif
+    installNotifiers();
+
+    std::unique_ptr<BackgroundThreads> threads = makeSystemThreads();
+    ShutdownJoins joins;
+    joins.modemThreads = [t = threads.get()](std::chrono::milliseconds ms) { return t->joinModemThreads(ms); };
+    joins.workers = [t = threads.get()](std::chrono::milliseconds ms) { return t->joinWorkers(ms); };
+    setShutdownJoins(joins);
+    START_THREAD_ALL(*threads);
+    const QString missing = missingThreadParts();
+    if (!missing.isEmpty()) WRITE_LOG(QStringLiteral("Not built in: ") + missing);
+
+    window.show();
+    window.openStep();
+    splash->raise();
+    WRITE_LOG(QStringLiteral("Start-up to main window: %1 ms").arg(sinceStart.elapsed()));
+
+    QApplication::exec();
+    shutdown.finish();
+    setShutdownJoins({});
+    if (notifier) {
+        signal(SIGTERM, SIG_DFL);
+        signal(SIGINT, SIG_DFL);
+        signal(SIGHUP, SIG_DFL);
+    }
+    return 0;
+}
+
+}  // namespace
+
+void initLibraries() {
+    VUM_INIT();
+    ULK_INIT();
+#if defined(TAVO_HAVE_KIZ)
+    KIZ_INIT();
+#endif
+    ZARN_INIT();
+    KESPON_INIT();
+#if defined(TAVO_HAVE_LOMITAR)
+    LOMITAR_INIT();
+#endif
+}
+
+void killLibraries() {
+    VUM_KILL();
+    ULK_KILL();
+#if defined(TAVO_HAVE_KIZ)
+    KIZ_KILL();
+#endif
+    ZARN_KILL();
+    KESPON_KILL();
+#if defined(TAVO_HAVE_LOMITAR)
+    LOMITAR_KILL();
+#endif
+}
+
+int runProgram(int argc, char** argv) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    chooseDisplay();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavo-SMS"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Without a display the messages are printed.
+    setHeadlessMessageSink([](const QString& caption, const QString& message) {
+        QString text = message;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        std::printf("%s: %s\n", qPrintable(caption), qPrintable(text));
+        std::fflush(stdout);
+    });
+
+    initLibraries();
+    ProgramLock lock;
+    int rc = 0;
+    switch (STARTUP_PROGRAM(QApplication::arguments().mid(1), lock)) {
+        case StartupResult::Ready: rc = runMainWindow(sinceStart); break;
+        case StartupResult::Ended: rc = 0; break;
+        case StartupResult::Failed: rc = 1; break;
+    }
+    killLibraries();
+    closeThreadDb();
+    STOP_DATABASE_SERVICE();
+    if (lock.held()) WRITE_LOG(QStringLiteral("Tavo-SMS ended"));
+    lock.release();
+    return rc;
+}
+
+}  // namespace tavo

@@ -1,0 +1,20 @@
+#include <atomic>
+
+#include "shell/zarn.h"
+#include "utility/vum.h"
+
+namespace tavo {
+namespace {
+std::atomic<bool> initDone{false};
+}
+
+void ZARN_INIT() {
+    if (initDone.exchange(true)) return;
+    VUM_INIT();
+}
+
+void ZARN_KILL() {
+    if (!initDone.exchange(false)) return;
+}
+
+}  // namespace tavo

@@ -1,0 +1,31 @@
+#pragma once
+// Program shell: the orderly shut-down of the running system.
+#include <chrono>
+#include <functional>
+
+namespace tavo {
+
+// What the shut-down waits for: the threads the main program started. Each join
+// returns once the threads have ended or the time-out has passed (false then).
+struct ShutdownJoins {
+    std::function<bool(std::chrono::milliseconds timeout)> modemThreads;
+    std::function<bool(std::chrono::milliseconds timeout)> workers;
+};
+void setShutdownJoins(ShutdownJoins joins);
+
+struct ShutdownTimeouts {
+    std::chrono::milliseconds modems{15000};
+    std::chrono::milliseconds workers{15000};
+};
+
+// Orderly shut-down, synchronous: every modem role "0" and its request dropped, every
+// modem thread joined, "SHUTDOWNNORMAL" = "1" stored, FLAG_EXIT_PROGRAM set, every
+// other thread joined. Returns when all that is done; a second call while one runs
+// waits for it. Without joins it waits 2 s for the modem threads instead.
+// Returns false when a join timed out or the setting could not be stored.
+bool SHUTDOWN_PROGRAM(const ShutdownTimeouts& timeouts = {});
+
+void ZARN_INIT();
+void ZARN_KILL();
+
+}  // namespace tavo

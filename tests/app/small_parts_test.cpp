@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTest>
+
+#include "app/autostart.h"
+#include "app/install_state.h"
+#include "app/windows/main_window.h"
+#include "common/glo.h"
+#include "common/glo_modem.h"
+#include "common/glo_settings.h"
+#include "services/instance_lock.h"
+#include "services/maintenance_commands.h"
+#include "tests/support/qt_print.h"
+#include "utility/windows/popup_tray.h"
+
+namespace tavo {
+namespace {
+
+TEST(AppInstallState, MyIniPathFromServiceCommandLine) {
+    const struct {
+        QString imagePath;
+        QString expected;
+    } cases[] = {
+        {R"(mariadbd --defaults-file="/data/mysql/my.ini" MySQL)", "/data/mysql/my.ini"},
+        {R"("C:\mysql\bin\mysqld" --defaults-file="C:\mysql\my.ini" Tavo-SMS)", R"(C:\mysql\my.ini)"},
+        {R"(mariadbd --defaults-file=/data/my.ini)", ""},      // no quote after "=": empty
+        {R"("/srv/my.ini" no equals sign)", "/srv/my.ini"},  // from the second character
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(myIniFromImagePath(c.imagePath), c.expected) << c.imagePath.toStdString();
+}
+
+TEST(AppAutostart, EntryIsWrittenAndRemoved) {
+    QTemporaryDir dir;
+    const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+    EXPECT_FALSE(runAtStartupEnabled());
+    ASSERT_TRUE(setRunAtStartup(true, QStringLiteral("/opt/tavo sms/bin/tavo-sms")));
+    QFile f(dir.path() + QStringLiteral("/autostart/tavo-sms.desktop"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Exec=\"/opt/tavo sms/bin/tavo-sms\" autorun\n"))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("[Desktop Entry]\n")));
+    EXPECT_TRUE(runAtStartupEnabled());
+    EXPECT_TRUE(setRunAtStartup(false));
+    EXPECT_FALSE(runAtStartupEnabled());
+    EXPECT_TRUE(setRunAtStartup(false));  // already gone
+    qputenv("XDG_CONFIG_HOME", old);
+}
+
+TEST(AppInstanceLock, SecondHolderIsRefusedUntilTheFirstReleases) {
+    ProgramLock first;
+    ASSERT_TRUE(first.acquire());
+    EXPECT_TRUE(programLockHeld());
+    ProgramLock second;
+    EXPECT_FALSE(second.acquire());
+    first.release();
+    EXPECT_FALSE(programLockHeld());
+    EXPECT_TRUE(second.acquire());
+}
+
+TEST(AppMaintenance, InfoTextGroupsThousands) {
+    EXPECT_EQ(formatCount(0), "0");
+    EXPECT_EQ(formatCount(999), "999");
+    EXPECT_EQ(formatCount(1234567), "1.234.567");
+    EXPECT_EQ(infoText(12, 1234567),
+              "Tavo-SMS versi 2.7.0.2700\r\n\r\nJumlah SMS Masuk(Inbox) : 12\r\nJumlah SMS Keluar(Sent) : 1.234.567");
+}
+
+TEST(AppMainWindow, FrameShowsPagesStatusAndClosesOnExitFlag) {
+    glo::FLAG_EXIT_PROGRAM = 0;
+    for (int n = 1; n <= glo::MAX_MODEM; ++n) glo::FILTER_MODEM[n].set(QStringLiteral("0"));
+    glo::FILTER_MODEM[2].set(QStringLiteral("2"));
+    glo::FLAG_STATUSBAR_MODEM[2].set(QStringLiteral("Syncronize"));
+    int shutdowns = 0;
+    MainWindow w([&] { ++shutdowns; });
+    EXPECT_EQ(w.sheet()->count(), 10);
+    EXPECT_EQ(w.sheet()->tabText(2), "SMS MASUK");
+    w.show();
+    w.openStep();
+    EXPECT_EQ(w.timerInterval(), 1000);  // first tick after one second
+    EXPECT_EQ(glo::MAIN_WINDOW_OPEN_AND_READY.load(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(w.timerInterval(), 1500, 3000);  // then every 1.5 s
+    EXPECT_EQ(w.statusText(), "M2: Syncronize");
+    EXPECT_EQ(glo::FLAG_LEFT_STATUSBAR_REFRESH.load(), 0);
+
+    // Without a tray the close box asks for the orderly shut-down; the window stays.
+    w.close();
+    EXPECT_EQ(shutdowns, 1);
+    EXPECT_TRUE(w.isVisible());
+
+    glo::FLAG_EXIT_PROGRAM = 1;
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 4000);
+    glo::FLAG_EXIT_PROGRAM = 0;
+    glo::FILTER_MODEM[2].set(QStringLiteral("0"));
+}
+
+TEST(AppPopupTray, NoticeShowsItsTextsAndClosesAfterItsShowTime) {
+    auto* w = new PopupTrayWindow(QStringLiteral("  SMS MASUK "), QStringLiteral(" 3 SMS baru "), QStringLiteral("inbox"),
+                                  false, 300);
+    QPointer<PopupTrayWindow> guard(w);
+    w->show();
+    EXPECT_EQ(w->titleText(), "SMS MASUK");
+    EXPECT_EQ(w->bodyText(), "3 SMS baru");
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 3000);
+    EXPECT_EQ(POPUP_SHOW_MS, 3500);
+    EXPECT_EQ(POPUP_QUOTA_SHOW_MS, 10000);
+}
+
+}  // namespace
+}  // namespace tavo
