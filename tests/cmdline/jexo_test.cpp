@@ -2,7 +2,11 @@
 
 #include "tests/support/qt_print.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -346,6 +350,26 @@ TEST_F(JexoForceTest, KeluarInTheWindowCancels) {
     EXPECT_EQ(jexo({QStringLiteral("FORCE")}), EXIT_CANCELLED);
     EXPECT_EQ(existing(), 9);
     EXPECT_TRUE(started_.isEmpty());
+}
+
+TEST_F(JexoTest, DialogShowsTheMessageBoardWhenADisplayIsThere) {
+    env_.display = true;
+    QString title, text;
+    QTimer::singleShot(0, [&] {
+        QWidget* board = QApplication::activeModalWidget();
+        ASSERT_NE(board, nullptr);
+        title = board->windowTitle();
+        text = board->findChild<QPlainTextEdit*>(QStringLiteral("text"))->toPlainText();
+        for (auto* b : board->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral(" &Keluar")) b->click();
+    });
+    EXPECT_EQ(jexo({QStringLiteral("SEND"), QStringLiteral("-dialog=show"), QStringLiteral("-number=0812")}),
+              EXIT_BAD_ARGUMENTS);
+    EXPECT_EQ(title, QStringLiteral("Tavo-SMS Command Line Utility"));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("PESAN SMS TIDAK DISEBUTKAN.")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Syntax : Jexo Send")));
+    // Printed as well.
+    EXPECT_TRUE(errText_.startsWith(QStringLiteral("PESAN SMS TIDAK DISEBUTKAN.")));
 }
 
 // The real executable: exit statuses and outputs as a script sees them.
