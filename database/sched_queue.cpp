@@ -26,9 +26,8 @@ void queueOne(const SENT_JADWAL& row, const QString& number) {
 }
 
 // Queues the SMS of the schedule's recipients. Returns false when the schedule must stop
-// without the closing steps (a failed member list). *historyWritten tells whether a
-// firing time was recorded on the way.
-bool queueRecipients(const SENT_JADWAL& row, bool onceOnly, bool* historyWritten) {
+// without the closing steps (a failed member list).
+bool queueRecipients(const SENT_JADWAL& row) {
     const QString kind = row.FLAG_KIRIM.trimmed();
     if (kind == QLatin1String("kontak")) {
         queueOne(row, row.NO_HANDPHONE_AWAL);
@@ -47,7 +46,6 @@ bool queueRecipients(const SENT_JADWAL& row, bool onceOnly, bool* historyWritten
         }
         for (const Row& m : members) {
             queueOne(row, m.value(0).toString().trimmed());
-            if (!onceOnly) *historyWritten = writeSentJadwalHistory(row.ID_SENT_JADWAL) || *historyWritten;
             std::this_thread::yield();
         }
         return true;
@@ -64,7 +62,6 @@ bool queueRecipients(const SENT_JADWAL& row, bool onceOnly, bool* historyWritten
         if (check == MassalRangeCheck::Empty) return true;
         for (qint64 n = range.first; n <= range.last; ++n) {
             queueOne(row, ADD_PREFIX_NEGARA(QString::number(n)));
-            if (!onceOnly) *historyWritten = writeSentJadwalHistory(row.ID_SENT_JADWAL) || *historyWritten;
             std::this_thread::yield();
         }
         return true;
@@ -85,7 +82,6 @@ void INSERT_SENT_JADWAL_QUEUE_SMS(qint64 idSentJadwal) {
     if (!found) return;
     const bool onceOnly = row.FLAG_INTERVAL.trimmed() == QLatin1String("T");
     const bool commandOnly = row.FLAG_KIRIM_SMS.trimmed() == QLatin1String("T");
-    bool historyWritten = false;
 
     if (!commandOnly) {
         // A schedule that sends SMS but has no recipient at all is dropped.
@@ -95,13 +91,13 @@ void INSERT_SENT_JADWAL_QUEUE_SMS(qint64 idSentJadwal) {
             dbExec(QStringLiteral("delete from sent_jadwal_history where id_sent_jadwal = ?"), {idSentJadwal});
             return;
         }
-        if (!queueRecipients(row, onceOnly, &historyWritten)) return;
+        if (!queueRecipients(row)) return;
     }
 
-    // A once-only schedule goes once it fired; a recurring one keeps its firing time.
+    // A once-only schedule goes once it fired; a recurring one records the firing time.
     if (onceOnly)
-        DELETE_SENT_JADWAL(idSentJadwal);
-    else if (!historyWritten)
+        DELETE_SENT_JADWAL(long(idSentJadwal));
+    else
         writeSentJadwalHistory(idSentJadwal);
 
     runScheduleCommand(row.STR_COMMAND);

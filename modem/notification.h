@@ -24,6 +24,7 @@ struct NotificationPeriods {
     long reportHundredths = 60000;  // runs when the counter passes this value
     long answerTimeoutSeconds = 300;  // how long a question waits for the user's answer
 };
+// Also starts the report and check counters afresh.
 void setNotificationPeriods(const NotificationPeriods& periods);
 NotificationPeriods notificationPeriods();
 

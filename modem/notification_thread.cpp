@@ -89,7 +89,11 @@ bool isOn(const glo::Text& flag) { return flag.get().trimmed() == QLatin1String(
 
 }  // namespace
 
-void setNotificationPeriods(const NotificationPeriods& p) { periods.set(p); }
+void setNotificationPeriods(const NotificationPeriods& p) {
+    periods.set(p);
+    reportCounter = 0;
+    checkCounter = 0;
+}
 NotificationPeriods notificationPeriods() { return periods.get(); }
 void setMaskingAccountWindow(std::function<void(const QString&)> open) { maskingWindow.set(std::move(open)); }
 
