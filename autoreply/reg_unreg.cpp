@@ -1,0 +1,305 @@
+#include "autoreply/answer_common.h"
+#include "autoreply/lomitar.h"
+#include "autoreply/responder_rules.h"
+#include "common/clock.h"
+#include "common/glo_cache.h"
+#include "common/glo_settings.h"
+#include "utility/date_numbers.h"
+#include "utility/phone_number.h"
+#include "utility/vum.h"
+
+namespace tavo {
+
+namespace {
+
+using lomitar::logSqlError;
+using lomitar::select;
+
+const QString kSqlLabel = QStringLiteral("SQL : ");
+const QString kHead = QStringLiteral("Proses_REG_UNREG Error. ");
+
+// New contact ids are the highest id plus one: taking one and inserting the contact
+// happen under a lock of the database server (named after the database), so two
+// modems registering at once get different ids.
+class ContactIdLock {
+public:
+    ContactIdLock() {
+        bool ok = false;
+        held_ = dbScalar(QStringLiteral("select get_lock(concat('tavo_kontak_id_', database()), 10)"), {}, &ok,
+                         &error_)
+                    .toInt() == 1;
+        if (ok && !held_) error_ = QStringLiteral("lock wait timeout");
+    }
+    ~ContactIdLock() {
+        if (held_) dbExec(QStringLiteral("select release_lock(concat('tavo_kontak_id_', database()))"));
+    }
+    bool held() const { return held_; }
+    const QString& error() const { return error_; }
+
+private:
+    bool held_ = false;
+    QString error_;
+};
+
+struct Request {
+    QString sender;
+    long channel = 0;
+};
+
+void reply(const Request& req, const QString& text) {
+    if (lomitar::skipIfSent(QStringLiteral("REG-UNREG"), glo::REG_FLAG_SKIP_IF_SENT.get(),
+                            glo::REG_BATASAN_JAM_SKIP_IF_SENT.load(), req.sender, text))
+        return;
+    lomitar::queueAnswer(req.sender, text, lomitar::PRIORITY_REG, req.channel);
+}
+
+// Members counted again for the given groups, with a change-feed row for each.
+bool recountGroups(const QList<qlonglong>& groups, QString* error, QString* sql) {
+    for (qlonglong g : groups) {
+        *sql = QStringLiteral(
+            "update grup set jum_kontak = (select count(*) from kontak_grup where kontak_grup.id_grup = ?) "
+            "where id_grup = ?");
+        if (!dbExec(*sql, {g, g}, error)) return false;
+        *sql = QStringLiteral("insert ignore into buffer_table(nama_table, id, flag_record) values('grup', ?, 'U')");
+        if (!dbExec(*sql, {g}, error)) return false;
+    }
+    return true;
+}
+
+// Looks a name up in grup or kota: 1 found (id and the table's spelling set), 0 not
+// found, -1 failed (logged).
+int lookupName(const QString& sql, const QString& name, qlonglong* id, QString* spelled) {
+    const auto s = select(sql, {name});
+    if (!s.ok) {
+        logSqlError(kHead, s.error, kSqlLabel, sql);
+        return -1;
+    }
+    if (s.rows.empty()) return 0;
+    *id = s.rows.front().value(0).toLongLong();
+    *spelled = s.rows.front().value(1).toString().trimmed();
+    return 1;
+}
+
+QVariant dateValue(const std::optional<QDate>& d) {
+    return d ? QVariant(*d) : QVariant(QMetaType::fromType<QDate>());
+}
+
+void registerContact(const Request& req, const QString& text) {
+    const QDateTime now = clock::now();
+    if (!lomitar::regPeriodOpen(now, numberToDate(glo::REG_TANGGAL_BERLAKU_AWAL.load()),
+                                numberToTime(glo::REG_JAM_BERLAKU_AWAL.load()),
+                                numberToDate(glo::REG_TANGGAL_BERLAKU_AKHIR.load()),
+                                numberToTime(glo::REG_JAM_BERLAKU_AKHIR.load()))) {
+        reply(req, glo::REG_BALASAN_REG_DILUAR_INTERVAL_TANGGAL.get());
+        return;
+    }
+    const QString formatText = glo::REG_FORMAT_PENDAFTARAN.get();
+    const auto format = lomitar::regFormatFromText(formatText);
+    if (!format) {
+        WRITE_LOG(kHead + QStringLiteral("Format pendaftaran tidak dikenal : ") + formatText);
+        return;
+    }
+    auto fields = lomitar::regFields(*format, lomitar::regPieces(text));
+    if (!fields) {
+        reply(req, glo::REG_BALASAN_REG_FORMAT_TIDAK_VALID.get());
+        return;
+    }
+    std::optional<QDate> birth;
+    if (lomitar::regHasBirthDate(*format)) {
+        birth = lomitar::regBirthDate(fields->birthText);
+        if (!birth) {
+            reply(req, QStringLiteral("Maaf, Tanggal tidak valid.\r\nFormat yang digunakan dd-mm-yyyy\r\ncontoh "
+                                      "31-12-1990"));
+            return;
+        }
+    }
+    qlonglong groupId = 0;
+    qlonglong cityId = 0;
+    if (lomitar::regHasGroup(*format)) {
+        const int found = lookupName(QStringLiteral("select id_grup, nama_grup from grup where nama_grup = ?"),
+                                     fields->group, &groupId, &fields->group);
+        if (found < 0) return;
+        if (found == 0) {
+            reply(req, glo::REG_BALASAN_REG_GRUP_SALAH.get());
+            return;
+        }
+    }
+    if (lomitar::regHasCity(*format)) {
+        const int found = lookupName(QStringLiteral("select id_kota, nama_kota from kota where nama_kota = ?"),
+                                     fields->city, &cityId, &fields->city);
+        if (found < 0) return;
+        if (found == 0) {
+            reply(req, glo::REG_BALASAN_REG_KOTA_SALAH.get());
+            return;
+        }
+    }
+
+    bool stored = false;
+    qlonglong contactId = 0;
+    {
+        ContactIdLock lock;
+        if (!lock.held()) {
+            WRITE_LOG(kHead + lock.error());
+            return;
+        }
+        const QString findSql = QStringLiteral("select id_kontak from kontak where no_handphone = ? limit 1");
+        const auto found = select(findSql, {req.sender});
+        if (!found.ok) {
+            logSqlError(kHead, found.error, kSqlLabel, findSql);
+            return;
+        }
+        if (found.rows.empty()) {
+            const QString sql = QStringLiteral(
+                "insert ignore into kontak(id_kontak, nama_kontak, alamat_kontak, id_kota, tgl_lahir, no_handphone, "
+                "rec_timestamp) values(?, ?, ?, ?, ?, ?, now())");
+            QString error = QStringLiteral("no row added");
+            // Another writer may take the same id between the read and the insert.
+            for (int attempt = 0; attempt < 3 && !stored; ++attempt) {
+                const QVariant top = dbScalar(
+                    QStringLiteral("select id_kontak from kontak order by id_kontak desc limit 1"));
+                contactId = top.isValid() ? top.toLongLong() + 1 : 1;
+                DbQuery q;
+                if (!q.exec(sql, {contactId, fields->name, fields->address, cityId, dateValue(birth), req.sender})) {
+                    error = q.error();
+                    break;
+                }
+                stored = q.numRowsAffected() == 1;
+            }
+            if (!stored) logSqlError(QStringLiteral("Proses_REG_UNREG.Insert_Kontak Error. "), error, kSqlLabel, sql);
+        } else {
+            contactId = found.rows.front().value(0).toLongLong();
+            QString set = QStringLiteral("nama_kontak = ?");
+            QVariantList values{fields->name};
+            if (lomitar::regHasAddress(*format)) {
+                set += QStringLiteral(", alamat_kontak = ?");
+                values << fields->address;
+            }
+            if (lomitar::regHasCity(*format)) {
+                set += QStringLiteral(", id_kota = ?");
+                values << cityId;
+            }
+            if (lomitar::regHasBirthDate(*format)) {
+                set += QStringLiteral(", tgl_lahir = ?");
+                values << dateValue(birth);
+            }
+            values << contactId;
+            const QString sql = QStringLiteral("update kontak set ") + set + QStringLiteral(" where id_kontak = ?");
+            QString error;
+            stored = dbExec(sql, values, &error);
+            if (!stored) logSqlError(QStringLiteral("Proses_REG_UNREG.Update_Kontak Error. "), error, kSqlLabel, sql);
+        }
+    }
+    glo::FLAG_KONTAK_REFRESH = 1;
+    glo::FLAG_GRUP_REFRESH = 1;
+    if (!stored) return;
+
+    if (lomitar::regHasGroup(*format)) {
+        const QString head = QStringLiteral("Proses_REG_UNREG.Update_Kontak_Grup Error. ");
+        QString sql = QStringLiteral("select 1 from kontak_grup where id_kontak = ? and id_grup = ?");
+        const auto member = select(sql, {contactId, groupId});
+        QString error;
+        if (!member.ok) {
+            logSqlError(head, member.error, kSqlLabel, sql);
+        } else if (member.rows.empty()) {
+            DbTransaction tx;
+            sql = QStringLiteral("insert ignore into kontak_grup(id_kontak, id_grup) values(?, ?)");
+            if (!dbExec(sql, {contactId, groupId}, &error) || !recountGroups({groupId}, &error, &sql) ||
+                !tx.commit()) {
+                if (error.isEmpty()) error = tx.error();
+                logSqlError(head, error, kSqlLabel, sql);
+            }
+        }
+    }
+    reply(req, glo::REG_BALASAN_REG_FORMAT_VALID.get());
+}
+
+// Removes the contact with its memberships and its own answer and forward rules, and
+// counts the members of its groups again, all or nothing.
+bool removeContact(qlonglong id, QString* error, QString* sql) {
+    DbTransaction tx;
+    if (!tx.started()) {
+        *error = tx.error();
+        return false;
+    }
+    *sql = QStringLiteral("select id_grup from kontak_grup where id_kontak = ?");
+    bool ok = false;
+    const Rows groupRows = dbSelect(*sql, {id}, &ok, error);
+    if (!ok) return false;
+    QList<qlonglong> groups;
+    for (const Row& r : groupRows) groups << r.value(0).toLongLong();
+
+    const struct {
+        const char* sql;
+        int binds;
+    } deletes[] = {
+        {"delete from kontak where id_kontak = ?", 1},
+        {"delete from kontak_grup where id_kontak = ?", 1},
+        {"delete from kontak_auto_reply where id_kontak = ?", 1},
+        {"delete from kontak_auto_forward where id_kontak = ? or id_kontak_forward = ?", 2},
+        {"delete from kontak_auto_forward_grup where id_kontak_forward = ?", 1},
+        {"delete from auto_respond_balas_kontak where kode_kontak = ?", 1},
+    };
+    for (const auto& d : deletes) {
+        *sql = QLatin1String(d.sql);
+        QVariantList values;
+        for (int i = 0; i < d.binds; ++i) values << id;
+        if (!dbExec(*sql, values, error)) return false;
+    }
+    if (!recountGroups(groups, error, sql)) return false;
+    if (!tx.commit()) {
+        *error = tx.error();
+        *sql = QStringLiteral("commit");
+        return false;
+    }
+    return true;
+}
+
+void unregisterContact(const Request& req) {
+    const QString findSql = QStringLiteral("select id_kontak from kontak where no_handphone = ? limit 1");
+    const auto found = select(findSql, {req.sender});
+    if (!found.ok) {
+        logSqlError(QStringLiteral("Proses_REG_UNREG.UNREG Error. "), found.error, kSqlLabel, findSql);
+        return;
+    }
+    if (found.rows.empty()) {
+        reply(req, glo::UNREG_BALASAN_KONTAK_TIDAK_TERDAFTAR.get());
+        glo::FLAG_KONTAK_REFRESH = 1;
+        return;
+    }
+    QString error, sql;
+    if (!removeContact(found.rows.front().value(0).toLongLong(), &error, &sql)) {
+        logSqlError(QStringLiteral("Proses_REG_UNREG.UNREG Error. "), error, kSqlLabel, sql);
+        reply(req, glo::UNREG_BALASAN_FORMAT_TIDAK_VALID.get());
+        return;
+    }
+    reply(req, glo::UNREG_BALASAN_FORMAT_VALID.get());
+    glo::FLAG_KONTAK_REFRESH = 1;
+    glo::FLAG_GRUP_REFRESH = 1;
+}
+
+}  // namespace
+
+void PROSES_REG_UNREG(const QString& text, const QString& sender, const QString& command, long modem) {
+    Request req;
+    req.sender = sender.trimmed().left(20);
+    // Contacts are made only for numbers that can be answered (no sender names).
+    if (!VALID_NOMOR_HANDPHONE(req.sender)) return;
+    req.channel = lomitar::regReplyChannel(modem, glo::REG_MODEM_KIRIM.get(), glo::REG_MODEM_TERTENTU.load(),
+                                           glo::MAX_MODEM);
+    const QString cmd = command.trimmed().toUpper();
+    if (cmd == QLatin1String("REG#"))
+        registerContact(req, text.trimmed().left(1600));
+    else if (cmd == QLatin1String("UNREG"))
+        unregisterContact(req);
+}
+
+std::uint8_t IS_NOMOR_BLACKLIST(const QString& number) {
+    const auto s = select(QStringLiteral("select 1 from blacklist_nomor where no_handphone = ?"), {number.trimmed()});
+    if (!s.ok) {
+        WRITE_LOG(QStringLiteral("Function is_Nomor_Blacklist Error. ") + s.error);
+        return 255;
+    }
+    return !s.rows.empty() && s.rows.front().value(0).toInt() == 1 ? 1 : 0;
+}
+
+}  // namespace tavo
