@@ -179,9 +179,11 @@ std::uint8_t INSERT_SPAM(long slot) {
                 {dayTime(gloinb::INBOXSMS_TANGGAL[slot], gloinb::INBOXSMS_JAM[slot]),
                  gloinb::INBOXSMS_NO_HANDPHONE[slot].get().left(20), leftChars(gloinb::INBOXSMS_PESAN[slot].get(), 1600),
                  qint64(slot)},
-                &err))
+                &err)) {
         WRITE_LOGEX(QStringLiteral("Insert_Spam Error. Routine Insert_Spam_Modem1"), err, sql, 1);
-    return 0;
+        return 0;
+    }
+    return 1;
 }
 
 std::uint8_t INSERT_BLACKLIST(const QString& tanggal, const QString& number, const QString& text, long idHardware) {

@@ -26,7 +26,7 @@ std::uint8_t COMMIT_SENT_OUTBOX(long idOutbox, long idHardware, const QString& n
 // Stores the SMS that modem slot handles now (gloinb::); returns the new id_inbox, 0 on failure.
 // Concurrent calls wait for each other; none returns without storing unless the database fails.
 long INSERT_INBOX(long slot);
-// Stores the slot's SMS as spam; always 0.
+// Stores the slot's SMS as spam; 1 stored, 0 failed (the spam check then lets the SMS go on).
 std::uint8_t INSERT_SPAM(long slot);
 std::uint8_t INSERT_BLACKLIST(const QString& tanggal, const QString& number, const QString& text, long idHardware);
 void DELETE_OUTBOX(long idOutbox);
