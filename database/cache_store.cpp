@@ -148,7 +148,7 @@ QString createSql(const Layout& l) {
         const Column& c = l.columns[i];
         QString def = c.name + (c.type == Type::Int ? QStringLiteral(" INTEGER") : QStringLiteral(" TEXT"));
         if (i == 0) def += QStringLiteral(" PRIMARY KEY");
-        else def += c.type == Type::Int ? QStringLiteral(" NOT NULL DEFAULT 0") : QStringLiteral(" NOT NULL DEFAULT ''");
+        else def += c.type == Type::Int ? QStringLiteral(" DEFAULT 0") : QStringLiteral(" DEFAULT ''");
         cols << def;
     }
     return QStringLiteral("CREATE TABLE IF NOT EXISTS rec (") + cols.join(QStringLiteral(", ")) + QStringLiteral(")");
