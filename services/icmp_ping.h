@@ -60,4 +60,8 @@ private:
 std::uint8_t ICMP_PING(const QString& address);
 std::uint8_t icmpPing(const QString& address, int timeoutMs);
 
+// One echo to host (an address or a name with an IPv4 address) within timeoutMs (0: 3000);
+// 1 when it answered. show = 1 shows the small "Ping Host" window meanwhile.
+std::uint8_t PING_HOST_IP(const QString& host, long timeoutMs, std::uint8_t show);
+
 }  // namespace tavo

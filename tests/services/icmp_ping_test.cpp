@@ -55,6 +55,14 @@ TEST(IcmpPingTest, LoopbackAnswersAndBroadcastDoesNot) {
     EXPECT_EQ(icmpPing(QStringLiteral("127.255.255.255"), 300), 0);
 }
 
+TEST(IcmpPingTest, PingHostByAddressOrName) {
+    if (!IcmpSocket().isOpen()) GTEST_SKIP() << "no ICMP socket here";
+    EXPECT_EQ(PING_HOST_IP(QStringLiteral(" 127.0.0.1 "), 0, 0), 1);
+    EXPECT_EQ(PING_HOST_IP(QStringLiteral("localhost"), 1000, 0), 1);
+    EXPECT_EQ(PING_HOST_IP(QStringLiteral("127.255.255.255"), 200, 0), 0);
+    EXPECT_EQ(PING_HOST_IP(QString(), 200, 0), 0);
+}
+
 TEST(IcmpPingTest, MalformedAddressIsReportedAndFails) {
     setMessageMode(MessageMode::Headless);
     QStringList shown;
