@@ -5,8 +5,6 @@
 #include "common/glo.h"
 #include "database/sched_rows.h"
 #include "database/kespon.h"
-#include "database/rows_draft.h"
-#include "database/rows_message.h"
 #include "utility/phone_number.h"
 #include "utility/vum.h"
 

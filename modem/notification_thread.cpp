@@ -11,7 +11,6 @@
 #include "common/glo_scheduler.h"
 #include "common/glo_settings.h"
 #include "database/kespon.h"
-#include "database/rows_message.h"
 #include "modem/notification.h"
 #include "modem/notifier.h"
 #include "modem/scheduler_thread_runner.h"
@@ -64,7 +63,7 @@ void checkOne(const QString& feature, bool switchedOn, const QString& choice, lo
     in.maskingAccountSet =
         !glom::MASKING_USER.get().trimmed().isEmpty() && !glom::MASKING_PASSWORD.get().trimmed().isEmpty();
     in.channelModemCanSend = roleCanSend(channel);
-    in.anyModemCanSend = firstSendingModem(glo::MAX_MODEM) != 0;
+    in.anyModemCanSend = GET_MODEM_BISA_KIRIM_SMS() != 0;
     const ChannelProblem problem = channelProblem(in);
     const QString text = channelProblemText(problem, feature, channel);
     switch (problem) {

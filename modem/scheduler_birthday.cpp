@@ -7,7 +7,6 @@
 #include "common/glo_scheduler.h"
 #include "common/glo_settings.h"
 #include "database/kespon.h"
-#include "database/rows_message.h"
 #include "modem/scheduler.h"
 #include "utility/date_numbers.h"
 #include "utility/vum.h"
@@ -29,7 +28,8 @@ long birthdayChannel(long configured) {
     return 0;
 }
 
-bool insertGreeting(qint64 idKontak, const QString& noHandphone, const QString& text, long channel,
+// Inserts one greeting schedule and shows it in the scheduled-SMS list at once.
+bool insertGreeting(CacheFile* cache, qint64 idKontak, const QString& noHandphone, const QString& text, long channel,
                     const QDate& today, const QTime& at) {
     static const QString sql = QStringLiteral(
         "insert into sent_jadwal(tanggal, flag_kirim, keterangan_flag_kirim, id_kontak, id_grup, no_handphone_awal, "
@@ -39,19 +39,31 @@ bool insertGreeting(qint64 idKontak, const QString& noHandphone, const QString& 
     const QString jam = at.toString(QStringLiteral("HH:mm:ss"));
     const QString keterangan =
         QStringLiteral("SMS Ultah, ") + today.toString(QStringLiteral("dd-MM-yyyy")) + QLatin1Char(' ') + jam;
-    QString error;
-    if (!dbExec(sql,
-                {today.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + jam, keterangan, idKontak,
-                 noHandphone, text, qint64(channel), jam, today.toString(QStringLiteral("yyyy-MM-dd"))},
-                &error)) {
-        WRITE_LOGEX(QStringLiteral("Proses_Ultah"), error, sql, 1);
+    DbQuery q;
+    if (!q.exec(sql, {today.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + jam, keterangan, idKontak,
+                      noHandphone, text, qint64(channel), jam, today.toString(QStringLiteral("yyyy-MM-dd"))})) {
+        WRITE_LOGEX(QStringLiteral("Proses_Ultah"), q.error(), sql, 1);
         return false;
+    }
+    if (cache->isOpen()) {
+        SENT_JADWAL_LIST_TPS row;
+        row.ID_SENT_JADWAL = q.lastInsertId().toLongLong();
+        row.TANGGAL = QDateTime(today, at);
+        row.FLAG_KIRIM = QStringLiteral("Ultah");
+        row.KETERANGAN_FLAG_KIRIM = keterangan;
+        row.PESAN_SMS = text;
+        row.ID_KONTAK = idKontak;
+        row.NO_HANDPHONE_AWAL = noHandphone;
+        row.FLAG_FLASH_SMS = QStringLiteral("0");
+        row.ID_HARDWARE = channel;
+        row.TGL_MULAI = today;
+        cache->add(row);  // the change feed brings it otherwise
     }
     return true;
 }
 
 // Schedules one contact's greeting for each send time still ahead; false stops the run.
-bool scheduleGreeting(qint64 idKontak, const QString& noHandphone, const QDate& today, const QTime& now) {
+bool scheduleGreeting(CacheFile* cache, qint64 idKontak, const QString& noHandphone, const QDate& today, const QTime& now) {
     const QString text = glo::PESAN_SMS_ULTAH.get();
     const long configured = glo::ID_MODEM_ULTAH;
     const long channel = birthdayChannel(configured);
@@ -69,7 +81,7 @@ bool scheduleGreeting(qint64 idKontak, const QString& noHandphone, const QDate& 
         const QTime at = numberToTime(number);
         const QTime atSeconds(at.hour(), at.minute(), at.second());
         if (!atSeconds.isValid() || atSeconds < now) continue;
-        insertGreeting(idKontak, noHandphone, text, channel, today, atSeconds);
+        insertGreeting(cache, idKontak, noHandphone, text, channel, today, atSeconds);
     }
     return true;
 }
@@ -101,11 +113,17 @@ void PROSES_ULTAH(long idKontak) {
     if (!ok) WRITE_LOGEX(QStringLiteral("Proses_Ultah"), error, sql, 1);
 
     int handled = 0;
+    CacheFile cache(CacheKind::SentJadwal);
+    if (!contacts.empty() && cache.open()) cache.begin();
     for (const Row& c : contacts) {
-        if (!scheduleGreeting(c.value(0).toLongLong(), c.value(1).toString(), today, now)) break;
+        if (!scheduleGreeting(&cache, c.value(0).toLongLong(), c.value(1).toString(), today, now)) break;
         INSERT_KONTAK_FLAG_ULTAH(long(c.value(0).toLongLong()));
         ++handled;
         std::this_thread::yield();
+    }
+    if (cache.isOpen()) {
+        cache.end();
+        cache.close();
     }
     if (handled > 0) glo::FLAG_SENT_JADWAL_REFRESH = 1;
     glo::FLAG_PROSES_ULTAH_BERJALAN = 0;

@@ -9,7 +9,6 @@
 #include "common/glo_scheduler.h"
 #include "common/glo_settings.h"
 #include "database/kespon.h"
-#include "database/rows_message.h"
 #include "modem/scheduler.h"
 #include "modem/scheduler_thread_runner.h"
 #include "utility/vum.h"

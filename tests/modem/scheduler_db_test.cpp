@@ -196,6 +196,19 @@ TEST_F(SchedulerDbTest, BirthdayGreetingIsScheduledOncePerContactForTheTimesStil
     EXPECT_EQ(mark(1), QStringLiteral("Y"));
     EXPECT_TRUE(mark(2).isEmpty());
     EXPECT_EQ(glo::FLAG_SENT_JADWAL_REFRESH, 1);
+    {
+        // The list shows the greeting at once, quote and all.
+        CacheFile cache(CacheKind::SentJadwal);
+        ASSERT_TRUE(cache.open()) << cache.error().toStdString();
+        SENT_JADWAL_LIST_TPS listed;
+        ASSERT_TRUE(cache.get(dbScalar(QStringLiteral("select id_sent_jadwal from sent_jadwal where id_kontak = 1"))
+                                  .toLongLong(),
+                              &listed));
+        EXPECT_EQ(listed.FLAG_KIRIM, QStringLiteral("Ultah"));
+        EXPECT_EQ(listed.PESAN_SMS, QStringLiteral("Selamat ulang tahun, <NAMA>! Jangan lupa makan'"));
+        EXPECT_EQ(listed.TANGGAL, QDateTime(QDate(2024, 6, 10), QTime(12, 0)));
+        EXPECT_EQ(listed.ID_HARDWARE, 9901);
+    }
     // Channel 0 became 9901 in the setting as well.
     EXPECT_EQ(glo::ID_MODEM_ULTAH, 9901);
     EXPECT_EQ(GET_KONFIGURASI_TAVO(QStringLiteral("MDMSMSULTH")), QStringLiteral("9901"));
