@@ -4,7 +4,9 @@
 #include <QString>
 #include <memory>
 
+#include "modem/notification.h"
 #include "modem/notifier.h"
+#include "modem/scheduler.h"
 #include "modem/status_report.h"
 
 namespace tavo {
