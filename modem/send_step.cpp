@@ -200,6 +200,7 @@ void ModemThread::sendStep() {
     ++glo::MODEM_SMS_COUNTER[n];
     ++glo::COUNTER_NOTIFIKASI_SMS_OUT;
     gapTimer_ = 0;
+    signalTimer_ = 0;  // the modem just answered: no signal check needed before the next SMS
     glo::MODEM_KIRIM_TUNDA_JEDA_OUTBOX[n] = 0;
     drawGapLength();
     HAPUS_ARRAY_MODEM(n, id);
