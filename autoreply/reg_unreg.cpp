@@ -4,6 +4,7 @@
 #include "common/clock.h"
 #include "common/glo_cache.h"
 #include "common/glo_settings.h"
+#include "database/cache_store.h"
 #include "utility/date_numbers.h"
 #include "utility/phone_number.h"
 #include "utility/vum.h"
@@ -84,6 +85,39 @@ QVariant dateValue(const std::optional<QDate>& d) {
     return d ? QVariant(*d) : QVariant(QMetaType::fromType<QDate>());
 }
 
+// The contact list cache shows the change at once; the change feed brings the same
+// row later, so a failure here is only logged.
+void cacheContact(qlonglong id, bool isNew, lomitar::RegFormat format, const lomitar::RegFields& fields,
+                  const std::optional<QDate>& birth, const QString& sender) {
+    const QString head = isNew ? QStringLiteral("Proses_REG_UNREG.Insert_Kontak routine Error. add(Kontak_list_tps), ")
+                               : QStringLiteral("Proses_REG_UNREG.Update_Kontak routine Error. put(Kontak_list_tps), ");
+    CacheFile cache(CacheKind::Kontak);
+    if (!cache.open()) {
+        WRITE_LOG(head + cache.error());
+        return;
+    }
+    KONTAK_LIST_TPS row;
+    const bool present = cache.get(id, &row);
+    if (!present && !isNew) return;
+    if (!present) {
+        row.ID_KONTAK = id;
+        row.NO_HANDPHONE = sender;
+    }
+    row.NAMA_KONTAK = fields.name;
+    if (isNew || lomitar::regHasAddress(format)) row.ALAMAT_KONTAK = fields.address;
+    if (isNew || lomitar::regHasCity(format)) row.KOTA = fields.city.left(30);
+    if (isNew || lomitar::regHasBirthDate(format)) row.TGL_LAHIR = birth.value_or(QDate());
+    if (!(present ? cache.replace(row) : cache.add(row))) WRITE_LOG(head + cache.error());
+}
+
+void uncacheContact(qlonglong id) {
+    CacheFile cache(CacheKind::Kontak);
+    KONTAK_LIST_TPS row;
+    if (!cache.open() || (cache.get(id, &row) && !cache.removeRow(id)))
+        WRITE_LOG(QStringLiteral("Proses_REG_UNREG.Delete_Kontak routine Error. delete(Kontak_list_tps), ") +
+                  cache.error());
+}
+
 void registerContact(const Request& req, const QString& text) {
     const QDateTime now = clock::now();
     if (!lomitar::regPeriodOpen(now, numberToDate(glo::REG_TANGGAL_BERLAKU_AWAL.load()),
@@ -135,6 +169,7 @@ void registerContact(const Request& req, const QString& text) {
     }
 
     bool stored = false;
+    bool isNew = false;
     qlonglong contactId = 0;
     {
         ContactIdLock lock;
@@ -149,6 +184,7 @@ void registerContact(const Request& req, const QString& text) {
             return;
         }
         if (found.rows.empty()) {
+            isNew = true;
             const QString sql = QStringLiteral(
                 "insert ignore into kontak(id_kontak, nama_kontak, alamat_kontak, id_kota, tgl_lahir, no_handphone, "
                 "rec_timestamp) values(?, ?, ?, ?, ?, ?, now())");
@@ -210,6 +246,7 @@ void registerContact(const Request& req, const QString& text) {
             }
         }
     }
+    cacheContact(contactId, isNew, *format, *fields, birth, req.sender);
     reply(req, glo::REG_BALASAN_REG_FORMAT_VALID.get());
 }
 
@@ -267,12 +304,14 @@ void unregisterContact(const Request& req) {
         return;
     }
     QString error, sql;
-    if (!removeContact(found.rows.front().value(0).toLongLong(), &error, &sql)) {
+    const qlonglong id = found.rows.front().value(0).toLongLong();
+    if (!removeContact(id, &error, &sql)) {
         logSqlError(QStringLiteral("Proses_REG_UNREG.UNREG Error. "), error, kSqlLabel, sql);
         reply(req, glo::UNREG_BALASAN_FORMAT_TIDAK_VALID.get());
         return;
     }
     reply(req, glo::UNREG_BALASAN_FORMAT_VALID.get());
+    uncacheContact(id);
     glo::FLAG_KONTAK_REFRESH = 1;
     glo::FLAG_GRUP_REFRESH = 1;
 }

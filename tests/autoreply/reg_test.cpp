@@ -1,6 +1,7 @@
 #include <thread>
 
 #include "common/glo_cache.h"
+#include "database/cache_store.h"
 #include "tests/autoreply/responder_fixture.h"
 #include "utility/date_numbers.h"
 
@@ -48,6 +49,15 @@ TEST_F(autoreplyReg, RegisterThenUpdateOnlyTheFormatsColumns) {
     EXPECT_EQ(replies(), QStringList{glo::REG_BALASAN_REG_FORMAT_VALID.get()});
     EXPECT_EQ(outbox()[0].channel, 2);
     EXPECT_EQ(glo::FLAG_KONTAK_REFRESH, 1);
+    {
+        CacheFile cache(CacheKind::Kontak);
+        ASSERT_TRUE(cache.open());
+        KONTAK_LIST_TPS row;
+        ASSERT_TRUE(cache.get(1, &row));
+        EXPECT_EQ(row.NAMA_KONTAK, "Budi");
+        EXPECT_EQ(row.KOTA, "Jakarta");
+        EXPECT_EQ(row.NO_HANDPHONE, kSender);
+    }
 
     exec(QStringLiteral("update kontak set alamat_kontak = 'Jl. Mawar', tgl_lahir = '1990-01-05' where id_kontak = 1"));
     glo::REG_FORMAT_PENDAFTARAN.set(QStringLiteral("REG#<NAMA>"));
@@ -58,6 +68,12 @@ TEST_F(autoreplyReg, RegisterThenUpdateOnlyTheFormatsColumns) {
     EXPECT_EQ(r[3].toInt(), 7);
     EXPECT_EQ(r[4].toDate(), QDate(1990, 1, 5));
     EXPECT_EQ(count(QStringLiteral("select count(*) from kontak")), 1);
+
+    PROSES_REG_UNREG(QStringLiteral("UNREG"), kSender, QStringLiteral("UNREG"), 2);
+    CacheFile cache(CacheKind::Kontak);
+    ASSERT_TRUE(cache.open());
+    KONTAK_LIST_TPS row;
+    EXPECT_FALSE(cache.get(1, &row));
 }
 
 TEST_F(autoreplyReg, RefusedRegistrationsGetTheirReply) {

@@ -33,6 +33,8 @@ protected:
         ASSERT_TRUE(logDir_.isValid());
         savedLog_ = glo::LOG.get();
         glo::LOG.set(logDir_.filePath(QStringLiteral("log.txt")));
+        savedKontakCache_ = glo::KONTAK_LIST_TPS.get();
+        glo::KONTAK_LIST_TPS.set(logDir_.filePath(QStringLiteral("kontak.dat")));
         clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
         resetSettings();
     }
@@ -40,6 +42,7 @@ protected:
         resetSettings();
         clock::reset();
         glo::LOG.set(savedLog_);
+        glo::KONTAK_LIST_TPS.set(savedKontakCache_);
         SchemaDbTest::TearDown();
     }
 
@@ -141,6 +144,7 @@ protected:
 private:
     QTemporaryDir logDir_;
     QString savedLog_;
+    QString savedKontakCache_;
 };
 
 }  // namespace tavo::test
