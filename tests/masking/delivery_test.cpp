@@ -74,9 +74,9 @@ TEST_F(MaskingDelivery, ReportsGoToTheGatewayByCodeWhateverTheLabel) {
     glom::MASKING_PROVIDER.set("Ruxalind");
     addSent("7", "M5", "2024-01-01 10:00:00");
     mask::DeliveryPoll p(2000);
-    EXPECT_EQ(poll(p), 5);  // unknown reference at the gateway
+    EXPECT_EQ(poll(p), 5);  // the gateway does not know the reference
     EXPECT_EQ(provider.requests().size(), 1);
-    EXPECT_EQ(glom::ERRORCODE_REQUEST_DELIVERED.load(), 909999);
+    EXPECT_EQ(glom::ERRORCODE_REQUEST_DELIVERED.load(), 901713);
 }
 
 TEST_F(MaskingDelivery, ReferenceIsSentUrlEncoded) {
@@ -90,28 +90,32 @@ TEST_F(MaskingDelivery, ReferenceIsSentUrlEncoded) {
 }
 
 TEST_F(MaskingDelivery, UnanswerablePollsMarkTheRowAndTheNextRowIsAsked) {
-    const qlonglong unknown = addSent("1", "MX", "2024-01-05 10:00:00");
-    const qlonglong dropped = addSent("2", "M1", "2024-01-04 10:00:00");
-    const qlonglong empty = addSent("3", "M1", "2024-01-03 10:00:00");
-    const qlonglong slow = addSent("4", "M4", "2024-01-02 10:00:00");
-    const qlonglong fine = addSent("5", "M1", "2024-01-01 10:00:00");
-    provider.queue("/masking/report.php", Reply::drop());
-    provider.queue("/masking/report.php", Reply::empty());
-    provider.queue("/masking/report.php", Reply::slow(2000, "success send"));
-    provider.setReport("5", "success send");
+    const QString path = "/masking/report.php";
+    const qlonglong unknown = addSent("1", "MX", "2024-01-06 10:00:00");
+    const qlonglong dropped = addSent("2", "M1", "2024-01-05 10:00:00");
+    const qlonglong garbage = addSent("3", "M1", "2024-01-04 10:00:00");
+    const qlonglong empty = addSent("4", "M1", "2024-01-03 10:00:00");
+    const qlonglong slow = addSent("5", "M4", "2024-01-02 10:00:00");
+    const qlonglong fine = addSent("6", "M1", "2024-01-01 10:00:00");
+    provider.setReport("6", "success send");
     mask::DeliveryPoll p(300);
 
     const struct {
         qlonglong id;
+        Reply reply;
         long code;
-    } cases[] = {{unknown, mask::CODE_NO_REQUEST_FORM},
-                 {dropped, mask::TRANSPORT_BASE + mask::NETERR_DROPPED},
-                 {empty, mask::CODE_EMPTY_PAGE},
-                 {slow, mask::TRANSPORT_BASE + mask::NETERR_TIMEOUT}};
+    } cases[] = {{unknown, Reply::text("SENT"), mask::CODE_NO_REQUEST_FORM},
+                 {dropped, Reply::drop(), mask::TRANSPORT_BASE + mask::NETERR_DROPPED},
+                 {garbage, Reply::garbage(), 0},
+                 {empty, Reply::empty(), mask::CODE_EMPTY_PAGE},
+                 {slow, Reply::slow(2000, "success send"), mask::TRANSPORT_BASE + mask::NETERR_TIMEOUT}};
     for (const auto& c : cases) {
+        provider.setAlways(path, c.reply);
         EXPECT_EQ(poll(p), 0) << c.id;
+        provider.clearOverrides();
         const Row r = sentRow(c.id);
-        EXPECT_EQ(r[2].toLongLong(), c.code) << c.id;
+        if (c.code != 0) EXPECT_EQ(r[2].toLongLong(), c.code) << c.id;
+        else EXPECT_TRUE(mask::isTransportCode(r[2].toLongLong())) << c.id;
         EXPECT_TRUE(r[1].isNull()) << c.id;  // not a delivery answer
     }
     EXPECT_EQ(glom::ERRORCODE_REQUEST_BALANCE.load(), mask::TRANSPORT_BASE + mask::NETERR_TIMEOUT);

@@ -35,6 +35,16 @@ protected:
     static void ticks(mask::Dispatcher& d, int n) {
         for (int i = 0; i < n; ++i) d.tick();
     }
+    // Ticks with a send thread whose jobs end at once without sending (the row stays).
+    static void ticksWithFailingSends(mask::Dispatcher& d, int n) {
+        for (int i = 0; i < n; ++i) {
+            d.tick();
+            if (glom::STATUS_SENDING_SMS_THREAD[1].load() == 1) {
+                glom::MASKING_ID_OUTBOX1.store(0);
+                glom::STATUS_SENDING_SMS_THREAD[1].store(0);
+            }
+        }
+    }
     QStringList launches;
     QList<Notice> notices;
 };
@@ -106,8 +116,9 @@ TEST_F(MaskingDispatcher, ZeroBalanceHoldsRowsBackAndWarnsEveryTenSeconds) {
 TEST_F(MaskingDispatcher, UnreadBalanceStillSendsAndWarns) {
     addOutbox("0811", "x");
     auto d = make("-1");
-    ticks(*d, 11);
+    ticks(*d, 3);
     EXPECT_EQ(glom::STATUS_SENDING_SMS_THREAD[1].load(), 1);
+    ticksWithFailingSends(*d, 8);
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0].text, "Saldo Token SMS NOL.\r\nLakukan TopUp.");
 }
@@ -116,7 +127,7 @@ TEST_F(MaskingDispatcher, ConnectionNoticeWhileRowsWait) {
     addOutbox("0811", "x");
     auto d = make("12");
     glom::ERRORCODE_REQUEST_BALANCE.store(-8053);
-    ticks(*d, 11);
+    ticksWithFailingSends(*d, 11);
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0].text, "Komputer tidak terhubung ke internet.\r\nSMS tidak dapat dikirim.");
 }

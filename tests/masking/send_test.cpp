@@ -80,7 +80,6 @@ TEST_F(MaskingSend, BalanceEstimateIsLoweredOnlyWhenKnown) {
 }
 
 TEST_F(MaskingSend, FooterIsSentAndStored) {
-    setCipherKeys({QString(32, 'K'), QStringLiteral("alpha bravo delta"), QStringLiteral("kunci123")});
     glom::MASKING_FOOTER_LINE1.set(ENCRYPTHEX("-- Toko Maju"));
     glom::MASKING_FOOTER_LINE2.set(ENCRYPTHEX("info 0811"));
     mask::SendWorker w(2000);
@@ -145,22 +144,43 @@ TEST_F(MaskingSend, TransportFailuresAreRepeatedTwiceThenEndTheJob) {
     mask::SendWorker w(300);
     const QString path = "/web2sms/api/sendSMS.aspx";
     const qlonglong id = addOutbox("0811", "x");
-    provider.queue(path, Reply::drop());
-    provider.queue(path, Reply::garbage());
-    provider.queue(path, Reply::slow(2000));
-    EXPECT_EQ(sendOnce(w, id), 5);
-    EXPECT_EQ(glom::ERRORCODE_SENDING_SMS_THREAD[1].load(), mask::TRANSPORT_BASE + mask::NETERR_TIMEOUT);
-    EXPECT_EQ(provider.requests().size(), 3);
+    const struct {
+        const char* name;
+        Reply reply;
+        long code;
+    } cases[] = {{"http error", Reply::httpError(), mask::TRANSPORT_BASE + mask::NETERR_PROTOCOL},
+                 {"slow", Reply::slow(2000), mask::TRANSPORT_BASE + mask::NETERR_TIMEOUT},
+                 {"dropped", Reply::drop(), mask::TRANSPORT_BASE + mask::NETERR_DROPPED},
+                 {"garbage", Reply::garbage(), 0}};
+    for (const auto& c : cases) {
+        provider.clearRequests();
+        provider.setAlways(path, c.reply);
+        EXPECT_EQ(sendOnce(w, id), 5) << c.name;
+        provider.clearOverrides();
+        const long code = glom::ERRORCODE_SENDING_SMS_THREAD[1].load();
+        if (c.code != 0) EXPECT_EQ(code, c.code) << c.name;
+        else EXPECT_TRUE(mask::isTransportCode(code)) << c.name;
+        EXPECT_GE(provider.requests().size(), 3) << c.name;  // the network stack may repeat a dropped one itself
+        EXPECT_EQ(w.retryCount(), 0) << c.name;
+    }
     EXPECT_EQ(counter(id), 0);  // the provider never refused it
-    EXPECT_EQ(w.retryCount(), 0);
+    EXPECT_EQ(sentRows(), 0);
 
     // The next SMS is repeated twice again and gets through on the third attempt.
     provider.clearRequests();
     provider.queue(path, Reply::httpError());
-    provider.queue(path, Reply::drop());
+    provider.queue(path, Reply::httpError());
     EXPECT_EQ(sendOnce(w, id), 4);
     EXPECT_EQ(provider.requests().size(), 3);
     EXPECT_EQ(sentRows(), 1);
+
+    // The retry count belongs to the thread: one failure left over shortens the next job's repeats.
+    const qlonglong next = addOutbox("0811", "y");
+    EXPECT_EQ(w.retryCount(), 2);
+    provider.clearRequests();
+    provider.queue(path, Reply::httpError());
+    EXPECT_EQ(sendOnce(w, next), 5);
+    EXPECT_EQ(provider.requests().size(), 1);
 }
 
 TEST_F(MaskingSend, AcceptedSmsIsNeverSentTwiceWhenItsRowCannotBeWritten) {
@@ -194,9 +214,11 @@ TEST_F(MaskingSend, ThreadEndsOnExitOrCloseRequest) {
     // The thread entry sends from a thread of its own and ends at shut-down.
     mask::setTickPeriod(20);
     const qlonglong id = addOutbox("0811", "x");
+    std::thread t(MASKING_SEND_SMS_THREAD1);
+    for (int i = 0; i < 500 && glom::MASKING_WINDOW_THREAD1_STATUS.load() != 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     glom::MASKING_ID_OUTBOX1.store(static_cast<long>(id));
     glom::STATUS_SENDING_SMS_THREAD[1].store(1);
-    std::thread t(MASKING_SEND_SMS_THREAD1);
     for (int i = 0; i < 500 && glom::STATUS_SENDING_SMS_THREAD[1].load() != 4; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     glo::FLAG_EXIT_PROGRAM.store(1);

@@ -33,7 +33,7 @@ TEST_F(MaskingTransport, ProviderReceivesTheUrlExactlyAndDecodesTheValues) {
         mask::sendUrl("Web2SMS", provider.baseUrl(), "us&er", "p&ss=1 2", "+628123", text);
     mask::HttpClient client(2000);
     const mask::FetchResult r = client.fetch(url);
-    ASSERT_TRUE(r.answered) << r.errorText;
+    ASSERT_TRUE(r.answered) << r.errorText.toStdString();
     EXPECT_EQ(mask::readSendReply("Web2SMS", mask::pageText(r.page)).code, 0);
     ASSERT_EQ(provider.requests().size(), 1);
     const fakeprovider::Request got = provider.requests().front();
@@ -69,13 +69,16 @@ TEST_F(MaskingTransport, FailuresEndWithATransportCode) {
         {"empty page", Reply::empty(), true, 0},
     };
     for (const auto& c : cases) {
-        provider.queue(path, c.reply);
+        provider.setAlways(path, c.reply);  // the network stack may repeat a request whose connection dropped
         const mask::FetchResult r = client.fetch(url);
+        provider.clearOverrides();
         EXPECT_EQ(r.answered, c.answered) << c.name;
         if (!c.answered) {
             EXPECT_LT(r.clientError, 0) << c.name;
             EXPECT_TRUE(mask::isTransportCode(mask::TRANSPORT_BASE + r.clientError)) << c.name;
-            if (c.error != 0) EXPECT_EQ(r.clientError, c.error) << c.name << " " << r.errorText;
+            if (c.error != 0) {
+                EXPECT_EQ(r.clientError, c.error) << c.name << " " << r.errorText.toStdString();
+            }
         } else {
             EXPECT_TRUE(r.page.isEmpty());
         }
@@ -147,8 +150,8 @@ TEST_F(MaskingBalance, RefusalsAndUnreadAnswersGiveState5) {
 
 TEST_F(MaskingBalance, TriedAtMostThreeTimes) {
     const QString path = "/web2sms/api/ceksaldo.aspx";
-    provider.queue(path, Reply::drop());
-    provider.queue(path, Reply::drop());
+    provider.queue(path, Reply::httpError());
+    provider.queue(path, Reply::garbage());
     run("Web2SMS");
     EXPECT_EQ(glom::STATUS_REQUEST_BALANCE.load(), 4);
     EXPECT_EQ(provider.requests().size(), 3);

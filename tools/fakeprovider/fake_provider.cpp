@@ -140,7 +140,10 @@ public:
                 break;
             case Reply::Kind::Drop: socket->abort(); break;
             case Reply::Kind::Garbage:
-                socket->write(QByteArray("\x16\x03\x01garbage\xff\xfe no http here\r\n\r\n", 36));
+            {
+                static const char junk[] = "\x16\x03\x01garbage\xff\xfe no http here\r\n\r\n";
+                socket->write(junk, sizeof junk - 1);
+            }
                 socket->disconnectFromHost();
                 break;
             case Reply::Kind::HttpError:
