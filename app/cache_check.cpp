@@ -5,6 +5,7 @@
 
 #include "common/db.h"
 #include "database/settings_store.h"
+#include "database/sync_resync.h"
 #include "utility/vum.h"
 
 namespace tavo {
@@ -14,8 +15,15 @@ Guarded<CacheRebuild> rebuildFn;
 
 void rebuild(CacheKind kind) {
     const CacheRebuild fn = rebuildFn.get();
-    if (fn) fn(kind);
-    else requeueCacheTable(kind);
+    if (fn) {
+        fn(kind);
+        return;
+    }
+    switch (kind) {
+        case CacheKind::Spam:
+        case CacheKind::Blacklist: requeueCacheTable(kind); break;
+        default: requeueTable(kind); break;  // the database layer's SINKRONISASI_*
+    }
 }
 
 struct CheckedCache {

@@ -85,7 +85,8 @@ public:
         thread_ = std::thread([] {
             SHUTDOWN_PROGRAM();
             closeThreadDb();
-            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+            // exit(), not quit(): quit() asks the windows first, and the main window refuses until now.
+            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         });
     }
     // After the event loop: a shut-down that never started runs here; one that runs is awaited.

@@ -16,6 +16,7 @@
 #include "common/glo_settings.h"
 #include "database/schema.h"
 #include "database/settings_store.h"
+#include "database/sync_resync.h"
 #include "services/instance_lock.h"
 #include "services/maintenance_commands.h"
 #include "services/ulk.h"
@@ -83,8 +84,8 @@ bool runMaintenanceCommand(MaintenanceCommand command) {
         case MaintenanceCommand::ReloadAll: {
             ReloadAllHooks hooks;
             hooks.updateSetting = [](const QString& k, const QString& v) { UPDATE_KONFIGURASI_TAVO(k, v); };
-            hooks.resyncSent = [](const QString&) { requeueCacheTable(CacheKind::Sent); };
-            hooks.resyncInbox = [](const QString&) { requeueCacheTable(CacheKind::Inbox); };
+            hooks.resyncSent = [](const QString& mode) { SINKRONISASI_SENT(mode); };
+            hooks.resyncInbox = [](const QString& mode) { SINKRONISASI_INBOX(mode); };
             setReloadAllHooks(hooks);
             return COMMAND_RELOAD_ALL();
         }

@@ -57,7 +57,7 @@ public:
     }
     void startSynchroniser() override {
 #if defined(TAVO_HAVE_SYNC_THREAD)
-        pool_.spawn(QStringLiteral("THREAD_SINKRON_MYSQL_TPS_ALL"), [] { THREAD_SINKRON_MYSQL_TPS_ALL(); });
+        START_THREAD_SINKRON_MYSQL_TPS_ALL();
 #endif
     }
     void startScheduler() override {
@@ -95,6 +95,9 @@ public:
         QElapsedTimer t;
         t.start();
         bool ok = pool_.joinAll(timeout);
+#if defined(TAVO_HAVE_SYNC_THREAD)
+        STOP_THREAD_SINKRON_MYSQL_TPS_ALL();
+#endif
 #if defined(TAVO_HAVE_SCHEDULER)
         kiz::joinSchedulerThread();
 #endif

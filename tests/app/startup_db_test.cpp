@@ -78,7 +78,8 @@ TEST_F(AppStartupDb, MissingCachesAreRebuiltFromTheirTablesSpamAndBlacklistToo) 
 
 TEST_F(AppStartupDb, GroupCacheRebuiltOnlyWhenItsCountDiffers) {
     Cek_Sinkronisasi();  // creates every cache
-    ASSERT_TRUE(dbExec("insert into grup (nama_grup) values ('A'), ('B')"));
+    QString error;
+    ASSERT_TRUE(dbExec("insert into grup (id_grup, nama_grup) values (1, 'A'), (2, 'B')", {}, &error)) << error.toStdString();
     ASSERT_TRUE(dbExec("delete from buffer_table"));
     Cek_Sinkronisasi();
     EXPECT_EQ(feedRows("grup"), 2);  // cache 0 records, table 2 rows
@@ -105,7 +106,7 @@ TEST_F(AppStartupDb, CacheOfAnEmptyTableIsEmptiedWithItsFeedRows) {
         ASSERT_TRUE(f.open());
         OUTBOX_LIST_TPS r;
         r.ID_OUTBOX = 7;
-        ASSERT_TRUE(f.add(r));
+        ASSERT_TRUE(f.add(r)) << f.error().toStdString();
         CacheFile d(CacheKind::Draft);
         ASSERT_TRUE(d.open());
         DRAFT_LIST_TPS dr;
