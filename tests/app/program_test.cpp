@@ -119,7 +119,10 @@ TEST_F(AppProgram, FreshStartSecondInstanceSignalShutdownAndAutorunRule) {
     EXPECT_EQ(setting("SHUTDOWNNORMAL"), "1");
     EXPECT_EQ(log().count("Start-up to main window"), 1);
 
-    // A start by hand on the now initialised database reaches the window within 3 s.
+    // A start by hand on the now initialised database reaches the window within 3 s; a
+    // modem with a role gets its thread, which the shut-down ends and joins.
+    ASSERT_TRUE(dbExec("insert into konfigurasi_tavo (id_config, id_value) values ('FILMODEM1', '2'), "
+                       "('PORT1', '/dev/tavo-no-such-port')"));
     auto again = start();
     ASSERT_TRUE(waitForLog("Start-up to main window", 2, 30000));
     terminate(*again);
