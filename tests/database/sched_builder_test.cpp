@@ -155,7 +155,9 @@ TEST(SchedBuilderTest, BulkRangeBounds) {
     for (const Case& c : cases) {
         MassalRange r;
         EXPECT_EQ(parseMassalRange(QString::fromLatin1(c.first), QString::fromLatin1(c.last), &r), c.check) << c.first;
-        if (c.check != MassalRangeCheck::Invalid) EXPECT_EQ(r.count(), c.count) << c.first;
+        if (c.check != MassalRangeCheck::Invalid) {
+            EXPECT_EQ(r.count(), c.count) << c.first;
+        }
     }
     EXPECT_EQ(massalRangeMessage(MassalRangeCheck::TooLarge, QStringLiteral("+6281200000000"),
                                  QStringLiteral("+6281200010000"), false),

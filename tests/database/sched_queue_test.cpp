@@ -50,9 +50,10 @@ protected:
     void addContact(long id, const QString& number, long grup = 0) {
         ASSERT_TRUE(dbExec(QStringLiteral("insert into kontak(id_kontak, nama_kontak, no_handphone) values(?, ?, ?)"),
                            {qint64(id), QStringLiteral("K%1").arg(id), number}));
-        if (grup)
+        if (grup) {
             ASSERT_TRUE(dbExec(QStringLiteral("insert into kontak_grup(id_kontak, id_grup) values(?, ?)"),
                                {qint64(id), qint64(grup)}));
+        }
     }
     Rows staged() {
         return dbSelect(QStringLiteral("select no_handphone, pesan_sms, prioritas, id_hardware, id_referensi, "
