@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "common/glo.h"
 #include "masking/mask.h"
 
 namespace tavo::mask {
@@ -64,10 +65,20 @@ FetchResult HttpClient::fetch(const QString& url) {
         loop.quit();
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // Shut-down does not wait for the time-out.
+    bool exiting = false;
+    QTimer exitCheck;
+    QObject::connect(&exitCheck, &QTimer::timeout, &loop, [&] {
+        if (glo::FLAG_EXIT_PROGRAM.load()) {
+            exiting = true;
+            loop.quit();
+        }
+    });
+    exitCheck.start(100);
     deadline.start(timeoutMs_);
     if (!reply->isFinished()) loop.exec();
 
-    if (timedOut && !reply->isFinished()) {
+    if ((timedOut || exiting) && !reply->isFinished()) {
         reply->abort();
         result.clientError = NETERR_TIMEOUT;
         result.errorText = QStringLiteral("Operation timed out");

@@ -48,7 +48,7 @@ QString sendUrl(const QString& label, const QString& baseAddress, const QString&
                 const QString& number, const QString& text);
 // Empty for a provider code without a report request.
 QString reportUrl(const QString& providerCode, const QString& baseAddress, const QString& reference);
-// The URL with every credential value replaced, fit for a log line.
+// The URL with every credential and the message text replaced, fit for a log line.
 QString redactUrl(const QString& url);
 
 // --- Replies ----------------------------------------------------------------------------
@@ -103,6 +103,7 @@ void MASKING_GET_DELIVERED();
 void MASKING_GET_BALANCE(const QString& label, const QString& user, const QString& password);
 
 // Tray notices of the dispatcher ("SMS MASKING"): kind "2" sent, "error" a masking error.
+// Without a notifier they go to POPUP_TRAY and POPUP_TRAY_ERROR_MODEM_MASKING.
 using MaskingNotifier = std::function<void(const QString& title, const QString& text, const QString& kind)>;
 void setMaskingNotifier(MaskingNotifier notifier);
 

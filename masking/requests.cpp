@@ -72,7 +72,7 @@ QString reportUrl(const QString& code, const QString& baseAddress, const QString
 }
 
 QString redactUrl(const QString& url) {
-    static const QRegularExpression secret(QStringLiteral("([?&](?:password|apipassword|pwd|auth)=)[^&]*"),
+    static const QRegularExpression secret(QStringLiteral("([?&](?:password|apipassword|pwd|auth|message)=)[^&]*"),
                                            QRegularExpression::CaseInsensitiveOption);
     QString out = url;
     out.replace(secret, QStringLiteral("\\1*****"));

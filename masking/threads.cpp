@@ -10,6 +10,7 @@
 #include "common/db.h"
 #include "common/glo_masking.h"
 #include "masking/engine.h"
+#include "utility/windows/popup_tray.h"
 
 namespace tavo {
 namespace mask {
@@ -65,6 +66,8 @@ void setMaskingNotifier(MaskingNotifier notifier) { mask::notifierStore.set(std:
 void SMS_DIALOG_MASKING() {
     mask::Dispatcher d(mask::launchBalance, [](const QString& title, const QString& text, const QString& kind) {
         if (auto n = mask::notifierStore.get()) n(title, text, kind);
+        else if (kind == QLatin1String("error")) POPUP_TRAY_ERROR_MODEM_MASKING(title, text);
+        else POPUP_TRAY(title, text, kind);
     });
     mask::runLoop(d);
 }

@@ -1,6 +1,9 @@
 // The dispatcher: which row is handed to the send thread, the balance cycle and the notices.
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <thread>
+
 #include "masking/engine.h"
 #include "tests/masking/masking_db_fixture.h"
 
@@ -197,6 +200,34 @@ TEST_F(MaskingDispatcher, OutboxRowTravelsToTheProviderAndIntoSent) {
     EXPECT_EQ(r[0].toString(), "+62812345");
     EXPECT_EQ(r[1].toString(), "1000001");
     EXPECT_EQ(r[2].toString(), "M5");
+}
+
+TEST_F(MaskingDispatcher, ThreadsSendDeliverAndEndAtShutDown) {
+    provider.setAccount("user", "pw");
+    QStringList texts;
+    std::mutex m;
+    setMaskingNotifier([&](const QString&, const QString& text, const QString&) {
+        std::lock_guard lock(m);
+        texts << text;
+    });
+    mask::setTickPeriod(10);
+    const qlonglong id = addOutbox("+62812345", "Lewat thread");
+    startMaskingThreads();
+    bool delivered = false;
+    for (int i = 0; i < 1000 && !delivered; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        delivered = count("select count(*) from sent where ikon = '1' and errorcode_delivered = 901701") == 1;
+    }
+    glo::FLAG_EXIT_PROGRAM.store(1);
+    joinMaskingThreads();
+    mask::setTickPeriod(1000);
+    setMaskingNotifier({});
+    EXPECT_TRUE(delivered);
+    EXPECT_EQ(count("select count(*) from outbox where id_outbox = ?", {id}), 0);
+    EXPECT_EQ(glom::MASKING_WINDOW_THREAD1_STATUS.load(), 0);
+    int sends = 0;
+    for (const auto& r : provider.requests()) sends += r.path == "/web2sms/api/sendSMS.aspx";
+    EXPECT_EQ(sends, 1);
 }
 
 }  // namespace

@@ -96,11 +96,12 @@ TEST_F(MaskingWire, ProviderCodesAndSendForms) {
 }
 
 TEST_F(MaskingWire, RedactedUrlsCarryNoCredential) {
-    const QString url = mask::sendUrl("Ruxalind", "http://acc", "u", "s3cret", "1", "t") + "&x=1";
+    const QString url = mask::sendUrl("Ruxalind", "http://acc", "u", "s3cret", "1", "private text") + "&x=1";
     EXPECT_TRUE(url.contains("s3cret"));
     const QString red = mask::redactUrl(url);
     EXPECT_FALSE(red.contains("s3cret"));
-    EXPECT_TRUE(red.contains("password=*****&hp=1"));
+    EXPECT_FALSE(red.contains("private"));
+    EXPECT_EQ(red, "http://acc/masking/send.php?username=u&password=*****&hp=1&message=*****&x=1");
     EXPECT_FALSE(mask::redactUrl(mask::balanceUrl("Web2SMS", "u", "p")).contains(mask::accountDigest("u", "p")));
     EXPECT_FALSE(mask::redactUrl(mask::balanceUrl("Fandurel (Malaysia)", "u", "s3cret")).contains("s3cret"));
 }
