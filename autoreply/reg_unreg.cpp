@@ -175,6 +175,7 @@ void registerContact(const Request& req, const QString& text) {
         ContactIdLock lock;
         if (!lock.held()) {
             WRITE_LOG(kHead + lock.error());
+            reply(req, glo::REG_BALASAN_REG_FORMAT_TIDAK_VALID.get());
             return;
         }
         const QString findSql = QStringLiteral("select id_kontak from kontak where no_handphone = ? limit 1");
@@ -227,7 +228,11 @@ void registerContact(const Request& req, const QString& text) {
     }
     glo::FLAG_KONTAK_REFRESH = 1;
     glo::FLAG_GRUP_REFRESH = 1;
-    if (!stored) return;
+    if (!stored) {
+        // The sender learns that the registration failed instead of waiting for nothing.
+        reply(req, glo::REG_BALASAN_REG_FORMAT_TIDAK_VALID.get());
+        return;
+    }
 
     if (lomitar::regHasGroup(*format)) {
         const QString head = QStringLiteral("Proses_REG_UNREG.Update_Kontak_Grup Error. ");

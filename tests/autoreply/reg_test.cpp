@@ -117,6 +117,14 @@ TEST_F(autoreplyReg, RefusedRegistrationsGetTheirReply) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from kontak")), 0);
 }
 
+TEST_F(autoreplyReg, ContactThatCannotBeStoredGetsTheFailureReply) {
+    exec(QStringLiteral("create trigger t_refuse before insert on kontak for each row "
+                        "signal sqlstate '45000' set message_text = 'refused'"));
+    PROSES_REG_UNREG(QStringLiteral("REG#Budi#Jakarta"), kSender, QStringLiteral("REG#"), 1);
+    EXPECT_EQ(replies(), QStringList{glo::REG_BALASAN_REG_FORMAT_TIDAK_VALID.get()});
+    EXPECT_TRUE(logText().contains(QStringLiteral("Proses_REG_UNREG.Insert_Kontak Error. refused")));
+}
+
 TEST_F(autoreplyReg, GroupFormatAddsTheMembershipAndCountsIt) {
     glo::REG_FORMAT_PENDAFTARAN.set(QStringLiteral("REG#<GRUP>#<NAMA>#<TGLLAHIR>"));
     glo::REG_MODEM_KIRIM.set(QStringLiteral("2"));
