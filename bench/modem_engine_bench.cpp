@@ -132,9 +132,12 @@ void throughput(int seconds) {
     kiz::startDispatcher();
     const auto t0 = steady_clock::now();
     long idleSamples = 0, samples = 0;
-    while (steady_clock::now() - t0 < std::chrono::seconds(seconds)) {
+    // Steady state: counted from the end of the first dispatch (about 11 s in).
+    std::this_thread::sleep_for(12s);
+    const long sentAtFirst = dbScalar(QStringLiteral("select count(*) from sent")).toLongLong();
+    const auto t1 = steady_clock::now();
+    while (steady_clock::now() - t1 < std::chrono::seconds(seconds)) {
         std::this_thread::sleep_for(100ms);
-        if (steady_clock::now() - t0 < 13s) continue;  // after the first dispatch
         for (int n = 1; n <= kModems; ++n) {
             ++samples;
             bool any = false;
@@ -142,10 +145,12 @@ void throughput(int seconds) {
             if (!any && glo::REQUEST[n].load() != glo::REQ_SENDING) ++idleSamples;
         }
     }
-    const double elapsed = duration<double>(steady_clock::now() - t0).count();
+    const double elapsed = duration<double>(steady_clock::now() - t1).count();
+    const long steady = dbScalar(QStringLiteral("select count(*) from sent")).toLongLong() - sentAtFirst;
     glo::FLAG_EXIT_PROGRAM = 1;
     kiz::joinEngine(30000);
-    const long sent = dbScalar(QStringLiteral("select count(*) from sent")).toLongLong() - sentBefore;
+    const long sent = steady;
+    (void)sentBefore;
     // Pacing: a dispatch about every 10 s plus its own pauses (2.5 s), 3 ids per modem each;
     // a modem sends one SMS per thread cycle: the 3 s answer plus the 2 s sleep.
     const double dispatchPeriod = 12.5;
