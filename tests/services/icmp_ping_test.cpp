@@ -17,7 +17,7 @@ std::array<unsigned char, 4> bytesOf(std::uint32_t v) {
     return b;
 }
 
-TEST(IcmpPingTest, AddressStringToLong) {
+TEST(servicesIcmpPing, AddressStringToLong) {
     EXPECT_EQ(bytesOf(ADDRESSSTRINGTOLONG(QStringLiteral("10.0.0.1"))), (std::array<unsigned char, 4>{10, 0, 0, 1}));
     EXPECT_EQ(bytesOf(ADDRESSSTRINGTOLONG(QStringLiteral("127.0.0.1"))), (std::array<unsigned char, 4>{127, 0, 0, 1}));
     for (const char* bad : {"10.0.0", "10.0.0.1.5", "", "0.0.0.0", "...", "localhost"})
@@ -27,14 +27,14 @@ TEST(IcmpPingTest, AddressStringToLong) {
     ADDRESSSTRINGTOLONG(QStringLiteral("99999999999.99999999999.1.1"));  // no overflow trap
 }
 
-TEST(IcmpPingTest, StatusTexts) {
+TEST(servicesIcmpPing, StatusTexts) {
     EXPECT_EQ(GETSTATUSCODE(11010), QStringLiteral("11010   [ ip req timed out ]"));
     EXPECT_EQ(GETSTATUSCODE(0), QStringLiteral("0   [ ip success ]"));
     EXPECT_EQ(GETSTATUSCODE(11255), QStringLiteral("11255   [ ip pending ]"));
     EXPECT_EQ(GETSTATUSCODE(42), QStringLiteral("unknown  msg returned"));
 }
 
-TEST(IcmpPingTest, LoopbackAnswersAndBroadcastDoesNot) {
+TEST(servicesIcmpPing, LoopbackAnswersAndBroadcastDoesNot) {
     IcmpSocket socket;
     if (!socket.isOpen()) {
         EXPECT_FALSE(socket.error().isEmpty());
@@ -55,7 +55,7 @@ TEST(IcmpPingTest, LoopbackAnswersAndBroadcastDoesNot) {
     EXPECT_EQ(icmpPing(QStringLiteral("127.255.255.255"), 300), 0);
 }
 
-TEST(IcmpPingTest, PingHostByAddressOrName) {
+TEST(servicesIcmpPing, PingHostByAddressOrName) {
     if (!IcmpSocket().isOpen()) GTEST_SKIP() << "no ICMP socket here";
     EXPECT_EQ(PING_HOST_IP(QStringLiteral(" 127.0.0.1 "), 0, 0), 1);
     EXPECT_EQ(PING_HOST_IP(QStringLiteral("localhost"), 1000, 0), 1);
@@ -63,7 +63,7 @@ TEST(IcmpPingTest, PingHostByAddressOrName) {
     EXPECT_EQ(PING_HOST_IP(QString(), 200, 0), 0);
 }
 
-TEST(IcmpPingTest, MalformedAddressIsReportedAndFails) {
+TEST(servicesIcmpPing, MalformedAddressIsReportedAndFails) {
     setMessageMode(MessageMode::Headless);
     QStringList shown;
     setHeadlessMessageSink([&](const QString&, const QString& m) { shown << m; });

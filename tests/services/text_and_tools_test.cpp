@@ -14,7 +14,7 @@
 namespace tavo {
 namespace {
 
-TEST(VirginStringTest, OneCleanLine) {
+TEST(servicesVirginString, OneCleanLine) {
     struct Case {
         QString text;
         QString expected;
@@ -31,7 +31,7 @@ TEST(VirginStringTest, OneCleanLine) {
     for (const auto& c : cases) EXPECT_EQ(VIRGIN_STRING(c.text), c.expected) << c.text.toStdString();
 }
 
-TEST(VirginStringTest, LimitOf1600KeptCharacters) {
+TEST(servicesVirginString, LimitOf1600KeptCharacters) {
     EXPECT_EQ(VIRGIN_STRING(QString(3000, u'x')).size(), 1600);
     // Blanks collapsed before counting.
     EXPECT_EQ(VIRGIN_STRING(QString(2000, u' ') + QString(1500, u'y')), QString(1500, u'y'));
@@ -40,7 +40,7 @@ TEST(VirginStringTest, LimitOf1600KeptCharacters) {
     EXPECT_EQ(VIRGIN_STRING(s), QString(1599, u'z'));
 }
 
-class DesktopToolsTest : public ::testing::Test {
+class servicesDesktopTools : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(bin_.isValid());
@@ -77,7 +77,7 @@ protected:
     QList<QUrl> opened_;
 };
 
-TEST_F(DesktopToolsTest, InstalledToolIsStartedWithAnArgumentList) {
+TEST_F(servicesDesktopTools, InstalledToolIsStartedWithAnArgumentList) {
     install(QStringLiteral("kcalc"));
     install(QStringLiteral("gnome-control-center"));
     EXPECT_TRUE(RUN_KALKULATOR());
@@ -88,7 +88,7 @@ TEST_F(DesktopToolsTest, InstalledToolIsStartedWithAnArgumentList) {
     EXPECT_TRUE(messages_.isEmpty());
 }
 
-TEST_F(DesktopToolsTest, MissingToolSaysSoPlainly) {
+TEST_F(servicesDesktopTools, MissingToolSaysSoPlainly) {
     EXPECT_FALSE(RUN_NOTEPAD());
     EXPECT_FALSE(RUN_DEVICE_MANAGER());
     EXPECT_FALSE(RUN_PHONE_AND_MODEM());
@@ -96,7 +96,7 @@ TEST_F(DesktopToolsTest, MissingToolSaysSoPlainly) {
     EXPECT_EQ(messages_.size(), 3);
 }
 
-TEST_F(DesktopToolsTest, FolderWithBlanksAndQuotesOpensAsOneAddress) {
+TEST_F(servicesDesktopTools, FolderWithBlanksAndQuotesOpensAsOneAddress) {
     const QString folder = bin_.filePath(QStringLiteral("my \"data\" folder; rm -rf x"));
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_TRUE(RUN_EXPLORER_FOLDER(QStringLiteral("  ") + folder + QStringLiteral(" ")));
