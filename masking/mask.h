@@ -95,7 +95,8 @@ void MASKING_LOAD_GATEWAYS();
 
 // --- Threads ---------------------------------------------------------------------------------
 // Each runs on the calling thread until glo::FLAG_EXIT_PROGRAM is set (the send thread also
-// ends when glom::MASKING_WINDOW_THREAD1_STATUS is 2).
+// ends when glom::MASKING_WINDOW_THREAD1_STATUS is 2). The dispatcher starts each balance
+// request on a thread of its own and waits for them before it returns.
 void SMS_DIALOG_MASKING();
 void MASKING_SEND_SMS_THREAD1();
 void MASKING_GET_DELIVERED();

@@ -20,7 +20,8 @@ std::atomic<int> period{1000};
 Guarded<MaskingNotifier> notifierStore;
 
 std::mutex threadsMutex;
-std::vector<std::unique_ptr<QThread>> threads;
+std::vector<std::unique_ptr<QThread>> threads;         // started by startMaskingThreads
+std::vector<std::unique_ptr<QThread>> balanceThreads;  // balance requests of the dispatcher
 
 // Waits one period, returning early when the program is ending.
 void waitPeriod() {
@@ -38,17 +39,29 @@ void runLoop(Worker& worker) {
     closeThreadDb();
 }
 
-void startThread(std::function<void()> fn) {
+void startThread(std::vector<std::unique_ptr<QThread>>& list, std::function<void()> fn) {
     std::unique_ptr<QThread> t(QThread::create(std::move(fn)));
     t->start();
     std::lock_guard lock(threadsMutex);
-    // Forget threads that have ended (finished balance requests).
-    std::erase_if(threads, [](const std::unique_ptr<QThread>& th) { return th->isFinished(); });
-    threads.push_back(std::move(t));
+    std::erase_if(list, [](const std::unique_ptr<QThread>& th) { return th->isFinished(); });
+    list.push_back(std::move(t));
+}
+
+void joinAll(std::vector<std::unique_ptr<QThread>>& list) {
+    for (;;) {
+        std::unique_ptr<QThread> t;
+        {
+            std::lock_guard lock(threadsMutex);
+            if (list.empty()) return;
+            t = std::move(list.back());
+            list.pop_back();
+        }
+        t->wait();
+    }
 }
 
 void launchBalance(const QString& label, const QString& user, const QString& password) {
-    startThread([label, user, password] {
+    startThread(balanceThreads, [label, user, password] {
         MASKING_GET_BALANCE(label, user, password);
         closeThreadDb();
     });
@@ -70,6 +83,7 @@ void SMS_DIALOG_MASKING() {
         else POPUP_TRAY(title, text, kind);
     });
     mask::runLoop(d);
+    mask::joinAll(mask::balanceThreads);  // they end quickly once the program is ending
 }
 
 void MASKING_SEND_SMS_THREAD1() {
@@ -84,22 +98,14 @@ void MASKING_GET_DELIVERED() {
 
 void startMaskingThreads() {
     if (glo::FLAG_EXIT_PROGRAM.load()) return;
-    mask::startThread(SMS_DIALOG_MASKING);
-    mask::startThread(MASKING_GET_DELIVERED);
-    if (glom::MASKING_JUMLAH_THREAD.load() >= 1) mask::startThread(MASKING_SEND_SMS_THREAD1);
+    mask::startThread(mask::threads, SMS_DIALOG_MASKING);
+    mask::startThread(mask::threads, MASKING_GET_DELIVERED);
+    if (glom::MASKING_JUMLAH_THREAD.load() >= 1) mask::startThread(mask::threads, MASKING_SEND_SMS_THREAD1);
 }
 
 void joinMaskingThreads() {
-    for (;;) {
-        std::unique_ptr<QThread> t;
-        {
-            std::lock_guard lock(mask::threadsMutex);
-            if (mask::threads.empty()) return;
-            t = std::move(mask::threads.back());
-            mask::threads.pop_back();
-        }
-        t->wait();
-    }
+    mask::joinAll(mask::threads);
+    mask::joinAll(mask::balanceThreads);
 }
 
 }  // namespace tavo
