@@ -106,6 +106,10 @@ bool Upgrade::probe(const QString& sql, const QVariantList& values) {
     if (stop_) return true;  // nothing more runs once the user chose to end
     if (rec_.probe(sql, values)) return true;
     if (!rec_.failed()) return false;
+    // Once more before the stop dialog: a catalogue query can fail on a passing
+    // hitch of the server (its work file gone, a dropped connection).
+    if (rec_.probe(sql, values)) return true;
+    if (!rec_.failed()) return false;
     const QString message = QStringLiteral("MYDUMMY ") + rec_.error();
     WRITE_LOG(QStringLiteral("Cek_DDL Error ") + message);
     const std::uint8_t answer = MESSAGEEX(message, CAPTION, MSG_EXCLAMATION,

@@ -12,6 +12,7 @@ std::atomic<bool> initDone{false};
 void KESPON_INIT() {
     if (initDone.exchange(true)) return;
     VUM_INIT();
+    ULK_INIT();
 }
 
 void KESPON_KILL() {

@@ -1,5 +1,6 @@
 #include "database/schema_guest.h"
 
+#include <QLockFile>
 #include <QRandomGenerator>
 
 #include "common/db.h"
@@ -33,8 +34,12 @@ QString password() {
     ini.setPrivate(true);
     QString pw = DECRYPTHEX(ini.value(SECTION, KEY_PASSWORD));
     if (!pw.isEmpty()) return pw;
-    ini.setValue(SECTION, KEY_PASSWORD, ENCRYPTHEX(randomPassword()));
-    // Read back: when two processes made one at once, both use the one that stayed.
+    // One process makes the password; another that asks at the same time reads it.
+    QLockFile lock(programIniPath() + QStringLiteral(".guest.lock"));
+    lock.setStaleLockTime(10000);
+    if (!lock.tryLock(10000)) return {};
+    pw = DECRYPTHEX(ini.value(SECTION, KEY_PASSWORD));
+    if (pw.isEmpty()) ini.setValue(SECTION, KEY_PASSWORD, ENCRYPTHEX(randomPassword()));
     return DECRYPTHEX(IniFile(programIniPath()).value(SECTION, KEY_PASSWORD));
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <unistd.h>
 
 #include "common/db.h"
@@ -15,6 +17,33 @@ namespace tavo {
 namespace {
 
 using test::DbTest;
+
+// The list caches of this process sit in a folder of its own: the upgrade deletes
+// cache files, and other test processes share the test home.
+class DdlTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        test::initTestEnvironment();
+        for (glo::Text* c : caches()) {
+            saved_.push_back(c->get());
+            c->set(dir_.filePath(QFileInfo(c->get()).fileName()));
+        }
+    }
+    void TearDown() override {
+        for (size_t i = 0; i < saved_.size(); ++i) caches()[i]->set(saved_[i]);
+        DbTest::TearDown();
+    }
+    static std::vector<glo::Text*> caches() {
+        return {&glo::INBOX_LIST_TPS,  &glo::SENT_LIST_TPS,        &glo::OUTBOX_LIST_TPS,
+                &glo::DRAFT_LIST_TPS,  &glo::KONTAK_LIST_TPS,      &glo::SENT_JADWAL_LIST_TPS,
+                &glo::GRUP_LIST_TPS,   &glo::SPAM_LIST_TPS,        &glo::BLACKLIST_LIST_TPS};
+    }
+
+private:
+    QTemporaryDir dir_;
+    std::vector<QString> saved_;
+};
 
 // The shape of a fresh database, made once per test process in a database of its own.
 const QStringList& freshSnapshot() {
@@ -53,7 +82,7 @@ void touch(const QString& path) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
 }
 
-TEST_F(DbTest, EmptyDatabaseGetsTheCurrentSchemaAndASecondStartChangesNothing) {
+TEST_F(DdlTest, EmptyDatabaseGetsTheCurrentSchemaAndASecondStartChangesNothing) {
     ASSERT_TRUE(CEK_DDL());
     const QStringList first = test::schemaSnapshot();
     EXPECT_EQ(first, freshSnapshot()) << test::snapshotDiff(freshSnapshot(), first).toStdString();
@@ -65,7 +94,7 @@ TEST_F(DbTest, EmptyDatabaseGetsTheCurrentSchemaAndASecondStartChangesNothing) {
     EXPECT_EQ(dbScalar("select count(*) from sapaan").toInt(), 17);
 }
 
-TEST_F(DbTest, OldDatabaseIsBroughtToTheCurrentSchema) {
+TEST_F(DdlTest, OldDatabaseIsBroughtToTheCurrentSchema) {
     buildOldDatabase();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(CEK_DDL());
@@ -79,7 +108,7 @@ TEST_F(DbTest, OldDatabaseIsBroughtToTheCurrentSchema) {
     EXPECT_EQ(test::rowsText("select nama_table, id, flag_record from buffer_table order by 1, 2, 3"), feedBefore);
 }
 
-TEST_F(DbTest, UpgradeFillsAndKeepsTheRowsOfAnOldDatabase) {
+TEST_F(DdlTest, UpgradeFillsAndKeepsTheRowsOfAnOldDatabase) {
     buildOldDatabase();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(CEK_DDL());
@@ -108,24 +137,23 @@ TEST_F(DbTest, UpgradeFillsAndKeepsTheRowsOfAnOldDatabase) {
                        "event_object_table = 'sent' order by 1"), QStringList({"ad_sent", "ai_sent_2", "au_sent_2"}));
 }
 
-TEST_F(DbTest, UpgradeDeletesTheCachesOfChangedTablesOnly) {
-    test::initTestEnvironment();
-    const glo::Text* caches[] = {&glo::INBOX_LIST_TPS, &glo::SENT_LIST_TPS,   &glo::OUTBOX_LIST_TPS,
-                                 &glo::DRAFT_LIST_TPS, &glo::KONTAK_LIST_TPS, &glo::SENT_JADWAL_LIST_TPS,
-                                 &glo::GRUP_LIST_TPS};
+TEST_F(DdlTest, UpgradeDeletesTheCachesOfChangedTablesOnly) {
+    const std::vector<glo::Text*> all = caches();
     buildOldDatabase();
     if (HasFatalFailure()) return;
-    for (const glo::Text* c : caches) touch(c->get());
+    for (const glo::Text* c : all) touch(c->get());
     ASSERT_TRUE(CEK_DDL());
-    for (const glo::Text* c : caches)
-        EXPECT_EQ(QFile::exists(c->get()), c == &glo::GRUP_LIST_TPS) << c->get().toStdString();
-    for (const glo::Text* c : caches) touch(c->get());
+    // Groups have no cache column the upgrade changes; spam and blacklist are made new.
+    for (const glo::Text* c : all)
+        EXPECT_EQ(QFile::exists(c->get()),
+                  c == &glo::GRUP_LIST_TPS || c == &glo::SPAM_LIST_TPS || c == &glo::BLACKLIST_LIST_TPS)
+            << c->get().toStdString();
+    for (const glo::Text* c : all) touch(c->get());
     ASSERT_TRUE(CEK_DDL());
-    for (const glo::Text* c : caches) EXPECT_TRUE(QFile::exists(c->get())) << c->get().toStdString();
-    for (const glo::Text* c : caches) QFile::remove(c->get());
+    for (const glo::Text* c : all) EXPECT_TRUE(QFile::exists(c->get())) << c->get().toStdString();
 }
 
-TEST_F(DbTest, EmptyMessageTablesStartTheirIdsAgain) {
+TEST_F(DdlTest, EmptyMessageTablesStartTheirIdsAgain) {
     ASSERT_TRUE(CEK_DDL());
     ASSERT_TRUE(dbExec("insert into inbox (no_handphone) values ('+62811'), ('+62812')"));
     ASSERT_TRUE(dbExec("insert into sent (no_handphone) values ('+62811')"));
@@ -137,7 +165,7 @@ TEST_F(DbTest, EmptyMessageTablesStartTheirIdsAgain) {
     EXPECT_EQ(dbScalar("select max(id_sent) from sent").toInt(), 2);
 }
 
-TEST_F(DbTest, UpgradeOfADatabaseWithoutServerStopsWithFalse) {
+TEST_F(DdlTest, UpgradeOfADatabaseWithoutServerStopsWithFalse) {
     const DbParams saved = dbParams();
     DbParams p = saved;
     p.host = QStringLiteral("127.0.0.1");
