@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "common/db.h"
 #include "services/ulk.h"
@@ -88,9 +89,19 @@ bool loadListFile(const QString& table, const QString& path) {
         WRITE_LOG(q.error());
         return false;
     }
-    const QString insert = QStringLiteral("insert ignore into `%1` (%2, %3) values (?, ?)").arg(table, idCol, nameCol);
-    for (const auto& [id, name] : list.rows) {
-        if (!q.exec(insert, {id, name})) {
+    // Several rows a statement, every value bound.
+    constexpr size_t chunk = 200;
+    for (size_t start = 0; start < list.rows.size(); start += chunk) {
+        const size_t end = std::min(list.rows.size(), start + chunk);
+        QStringList tuples;
+        QVariantList values;
+        for (size_t i = start; i < end; ++i) {
+            tuples << QStringLiteral("(?, ?)");
+            values << list.rows[i].first << list.rows[i].second;
+        }
+        const QString insert = QStringLiteral("insert ignore into `%1` (%2, %3) values ").arg(table, idCol, nameCol) +
+                               tuples.join(QStringLiteral(", "));
+        if (!q.exec(insert, values)) {
             WRITE_LOG(q.error());
             return false;
         }
