@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/installation_settings.h"
 #include "app/settings_load.h"
 #include "app/startup.h"
 #include "app/thread_start.h"
@@ -30,15 +31,9 @@
 #include "utility/vum.h"
 #include "utility/windows/popup_tray.h"
 
-#if defined(TAVO_HAVE_KIZ)
 #include "modem/kiz.h"
-#endif
-#if defined(TAVO_HAVE_MASK)
 #include "masking/mask.h"
-#endif
-#if defined(TAVO_HAVE_LOMITAR)
 #include "autoreply/lomitar.h"
-#endif
 
 namespace tavo {
 namespace {
@@ -57,23 +52,17 @@ void chooseDisplay() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-#if defined(TAVO_HAVE_KIZ)
 class TrayEngineNotifier : public kiz::EngineNotifier {
 public:
     void popup(const QString& title, const QString& text) override { POPUP_TRAY(title, text, QStringLiteral("1")); }
 };
-#endif
 
 void installNotifiers() {
-#if defined(TAVO_HAVE_KIZ)
     kiz::setEngineNotifier(std::make_shared<TrayEngineNotifier>());
-#endif
-#if defined(TAVO_HAVE_MASK)
     setMaskingNotifier([](const QString& title, const QString& text, const QString& kind) {
         if (kind == QLatin1String("error")) POPUP_TRAY_ERROR_MODEM_MASKING({}, text);
         else POPUP_TRAY(title, text, kind);
     });
-#endif
 }
 
 // The orderly shut-down on a thread of its own, so the window keeps its event loop;
@@ -133,10 +122,10 @@ int runMainWindow(QElapsedTimer& sinceStart) {
         f.open();
     }
     SET_GLOBAL_KONFIGURASI();
+    loadInstallationSettings();
+    MASKING_LOAD_GATEWAYS();
     SET_GLOBAL_QUEUE_MODEM(0);
-#if defined(TAVO_HAVE_LOMITAR)
     PROSES_QUEUE_SMS_SPAM();
-#endif
     installNotifiers();
 
     std::unique_ptr<BackgroundThreads> threads = makeSystemThreads();
@@ -145,8 +134,6 @@ int runMainWindow(QElapsedTimer& sinceStart) {
     joins.workers = [t = threads.get()](std::chrono::milliseconds ms) { return t->joinWorkers(ms); };
     setShutdownJoins(joins);
     START_THREAD_ALL(*threads);
-    const QString missing = missingThreadParts();
-    if (!missing.isEmpty()) WRITE_LOG(QStringLiteral("Not built in: ") + missing);
 
     window.show();
     window.openStep();
@@ -169,27 +156,19 @@ int runMainWindow(QElapsedTimer& sinceStart) {
 void initLibraries() {
     VUM_INIT();
     ULK_INIT();
-#if defined(TAVO_HAVE_KIZ)
     KIZ_INIT();
-#endif
     ZARN_INIT();
     KESPON_INIT();
-#if defined(TAVO_HAVE_LOMITAR)
     LOMITAR_INIT();
-#endif
 }
 
 void killLibraries() {
     VUM_KILL();
     ULK_KILL();
-#if defined(TAVO_HAVE_KIZ)
     KIZ_KILL();
-#endif
     ZARN_KILL();
     KESPON_KILL();
-#if defined(TAVO_HAVE_LOMITAR)
     LOMITAR_KILL();
-#endif
 }
 
 int runProgram(int argc, char** argv) {

@@ -61,7 +61,6 @@ private:
 // The program's own set (threads of the modem engine, database layer, scheduler and
 // masking client, as far as they are built in).
 std::unique_ptr<BackgroundThreads> makeSystemThreads();
-// What is not built in yet, for the start-up log ("" when all are).
-QString missingThreadParts();
+
 
 }  // namespace tavo

@@ -13,10 +13,14 @@ void KESPON_INIT() {
     if (initDone.exchange(true)) return;
     VUM_INIT();
     ULK_INIT();
+    // The schema upgrade starts the contact number-status pass on a thread of its own.
+    setNomorAktifStarter(START_UPDATE_STATUS_NOMOR_AKTIF);
 }
 
 void KESPON_KILL() {
     if (!initDone.exchange(false)) return;
+    setNomorAktifStarter({});
+    JOIN_UPDATE_STATUS_NOMOR_AKTIF();
 }
 
 }  // namespace tavo

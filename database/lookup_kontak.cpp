@@ -1,5 +1,6 @@
 #include "database/lookup_kontak.h"
 
+#include <mutex>
 #include <thread>
 
 #include "common/db.h"
@@ -127,11 +128,23 @@ void UPDATE_STATUS_NOMOR_AKTIF() {
     }
 }
 
+namespace {
+std::mutex nomorAktifMutex;
+std::thread nomorAktifThread;
+}  // namespace
+
 void START_UPDATE_STATUS_NOMOR_AKTIF() {
-    std::thread([] {
+    std::lock_guard lock(nomorAktifMutex);
+    if (nomorAktifThread.joinable()) nomorAktifThread.join();
+    nomorAktifThread = std::thread([] {
         UPDATE_STATUS_NOMOR_AKTIF();
         closeThreadDb();
-    }).detach();
+    });
+}
+
+void JOIN_UPDATE_STATUS_NOMOR_AKTIF() {
+    std::lock_guard lock(nomorAktifMutex);
+    if (nomorAktifThread.joinable()) nomorAktifThread.join();
 }
 
 }  // namespace tavo

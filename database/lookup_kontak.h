@@ -18,7 +18,9 @@ long GET_ID_KONTAK(const QString& number);
 void UPDATE_JUMLAH_KONTAK_GRUP();
 // Evaluates flag_nomor_aktif of the contacts not evaluated yet from the sent rows.
 void UPDATE_STATUS_NOMOR_AKTIF();
-// Runs UPDATE_STATUS_NOMOR_AKTIF on a thread of its own (not waited for).
+// Runs UPDATE_STATUS_NOMOR_AKTIF on a thread of its own.
 void START_UPDATE_STATUS_NOMOR_AKTIF();
+// Waits for the thread START_UPDATE_STATUS_NOMOR_AKTIF began (it ends on the exit flag).
+void JOIN_UPDATE_STATUS_NOMOR_AKTIF();
 
 }  // namespace tavo

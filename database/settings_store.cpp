@@ -1,6 +1,9 @@
 #include "database/settings_store.h"
 
+#include <QRegularExpression>
+
 #include "common/db.h"
+#include "services/ulk.h"
 #include "utility/vum.h"
 
 namespace tavo {
@@ -13,6 +16,22 @@ void reportFailure(const QString& title, const QString& driverMessage) {
 }
 
 }  // namespace
+
+bool isProtectedSettingKey(const QString& key) {
+    const QString k = key.left(KONFIGURASI_KEY_LENGTH).trimmed().toUpper();
+    return k == QLatin1String("PWDUNLOCK") || k == QLatin1String("PWDHPSSMS") || k == QLatin1String("MASKPWD");
+}
+
+QString protectSettingValue(const QString& value) {
+    const QString v = value.trimmed();
+    return v.isEmpty() ? QString() : ENCRYPTHEX(v);
+}
+
+QString unprotectSettingValue(const QString& stored) {
+    static const QRegularExpression cipherText(QStringLiteral("^(?:[0-9A-F]{16})+$"));
+    const QString s = stored.trimmed();
+    return cipherText.match(s).hasMatch() ? DECRYPTHEX(s) : s;
+}
 
 QString cutToCharacters(const QString& text, int n) {
     int count = 0;
@@ -33,13 +52,14 @@ QString GET_KONFIGURASI_TAVO(const QString& key, bool* ok) {
         return {};
     }
     if (ok) *ok = true;
-    return q.next() ? q.value(0).toString() : QString();
+    const QString value = q.next() ? q.value(0).toString() : QString();
+    return isProtectedSettingKey(k) ? unprotectSettingValue(value) : value;
 }
 
 bool UPDATE_KONFIGURASI_TAVO(const QString& key, const QString& value) {
     QString k = key.left(KONFIGURASI_KEY_LENGTH);
     if (k.isNull()) k = QStringLiteral("");
-    QString v = cutToCharacters(value, KONFIGURASI_VALUE_LENGTH);
+    QString v = cutToCharacters(isProtectedSettingKey(k) ? protectSettingValue(value) : value, KONFIGURASI_VALUE_LENGTH);
     if (v.isNull()) v = QStringLiteral("");  // a null text would be bound as SQL NULL
     DbQuery q;
     if (!q.exec(QStringLiteral("insert into konfigurasi_tavo (id_config, id_value) values (?, ?) "

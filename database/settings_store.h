@@ -16,6 +16,13 @@ QString GET_KONFIGURASI_TAVO(const QString& key, bool* ok = nullptr);
 // Returns true only when the row holds the value afterwards.
 bool UPDATE_KONFIGURASI_TAVO(const QString& key, const QString& value);
 
+// The three passwords ("PWDUNLOCK", "PWDHPSSMS", "MASKPWD") are kept enciphered in the
+// table: UPDATE stores them protected and GET gives back their usable values.
+bool isProtectedSettingKey(const QString& key);
+QString protectSettingValue(const QString& value);
+// A value stored in clear by an earlier installation comes back unchanged.
+QString unprotectSettingValue(const QString& stored);
+
 // text cut to at most n characters (code points; a surrogate pair is never split).
 QString cutToCharacters(const QString& text, int n);
 

@@ -1,20 +1,10 @@
 // The account values as they are kept in the settings table.
-#include <QRegularExpression>
-
 #include "database/settings_store.h"
 #include "masking/mask.h"
 #include "services/ulk.h"
 
 namespace tavo {
 
-QString MASKING_PASSWORD_TO_STORE(const QString& password) { return ENCRYPTHEX(password.trimmed()); }
-
-QString MASKING_PASSWORD_FROM_STORE(const QString& stored) {
-    static const QRegularExpression cipherText(QStringLiteral("^(?:[0-9A-F]{16})+$"));
-    const QString s = stored.trimmed();
-    if (!cipherText.match(s).hasMatch()) return s;
-    return DECRYPTHEX(s);
-}
 
 void MASKING_LOAD_GATEWAYS() {
     using mask::Gateway;

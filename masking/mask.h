@@ -86,10 +86,7 @@ long long balanceNumber(const QString& text);
 QString GET_STRING_ERROR_MASKING(long code, const QString& label);
 
 // --- Account -------------------------------------------------------------------------------
-// The password as stored in the settings table ("MASKPWD"): enciphered with ENCRYPTHEX.
-QString MASKING_PASSWORD_TO_STORE(const QString& password);
-// The usable password from the stored value; a value stored in clear earlier is returned unchanged.
-QString MASKING_PASSWORD_FROM_STORE(const QString& stored);
+// The password ("MASKPWD") is kept enciphered by the settings store itself.
 // Reads the gateway addresses ("MASKGW_...") from the settings table; missing keys keep their defaults.
 void MASKING_LOAD_GATEWAYS();
 

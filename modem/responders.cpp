@@ -1,8 +1,6 @@
 #include "modem/responders.h"
 
-#ifdef KIZ_HAVE_LOMITAR
 #include "autoreply/lomitar.h"
-#endif
 #ifdef KIZ_HAVE_BRAMO
 #include "custom/bramo.h"
 #endif
@@ -10,48 +8,27 @@
 namespace tavo::kiz::responders {
 
 std::uint8_t CEK_SMS_SPAM(int n) {
-#ifdef KIZ_HAVE_LOMITAR
     return tavo::CEK_SMS_SPAM(static_cast<std::uint8_t>(n));
-#else
-    (void)n;
-    return 0;
-#endif
 }
 
 void PROSES_REG_UNREG(const QString& text, const QString& number, const QString& command, int n) {
-#ifdef KIZ_HAVE_LOMITAR
     tavo::PROSES_REG_UNREG(text, number, command, static_cast<long>(n));
-#else
-    (void)text, (void)number, (void)command, (void)n;
-#endif
 }
 
 RespondOutcome AUTO_RESPOND(int n) {
     RespondOutcome o;
-#ifdef KIZ_HAVE_LOMITAR
     o.matched = tavo::AUTO_RESPOND(static_cast<std::uint8_t>(n)) == 1;
     o.replyAfter = glo::AUTO_REPLY_AFTER_AUTO_RESPOND[n].load() != 0;
     o.forwardAfter = glo::AUTO_FORWARD_AFTER_AUTO_RESPOND[n].load() != 0;
-#else
-    (void)n;
-#endif
     return o;
 }
 
 void AUTO_REPLY(int n) {
-#ifdef KIZ_HAVE_LOMITAR
     tavo::AUTO_REPLY(static_cast<std::uint8_t>(n));
-#else
-    (void)n;
-#endif
 }
 
 void AUTO_FORWARD(int n) {
-#ifdef KIZ_HAVE_LOMITAR
     tavo::AUTO_FORWARD(static_cast<std::uint8_t>(n));
-#else
-    (void)n;
-#endif
 }
 
 void TM_KERBOSI_UPDATE_NOMOR_SERVER(int n) {

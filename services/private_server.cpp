@@ -129,6 +129,7 @@ bool PrivateServer::writeDefaultMyIni(int port) {
     text += QStringLiteral("socket=") + sock + '\n';
     text += QStringLiteral("pid-file=") + folder_ + QStringLiteral("/mysqld.pid\n");
     text += QStringLiteral("log-error=") + errorLog() + '\n';
+    text += QStringLiteral("tmpdir=") + folder_ + QStringLiteral("/tmp\n");
     text += QStringLiteral("bind-address=127.0.0.1\n");
     text += QStringLiteral("innodb_buffer_pool_size=") + bufferPoolSetting(double(mem) / 1048576.0) + '\n';
     text += QStringLiteral("innodb_log_file_size=48M\n");
@@ -224,6 +225,7 @@ bool PrivateServer::start(const QString& appUser, const QString& appPassword, QS
         startedHere_ = false;
         return true;
     }
+    QDir().mkpath(folder_ + QStringLiteral("/tmp"));
     const bool fresh = !QFileInfo::exists(dataDir() + QStringLiteral("/mysql"));
     if (fresh && !install(appUser, appPassword, error)) return false;
     const int p = port();
@@ -269,9 +271,11 @@ bool PrivateServer::stop(bool force) {
     startedHere_ = false;
     child_ = 0;
     if (p <= 0 || ::kill(p, SIGTERM) != 0) return !running();
-    for (int i = 0; i < 1200; ++i) {
+    for (int i = 1; i <= 1200; ++i) {
         if (!processAlive(p)) return true;
         QThread::msleep(50);
+        // A server still starting up may miss the first signal: ask again.
+        if (i % 40 == 0) ::kill(p, SIGTERM);
     }
     return false;
 }

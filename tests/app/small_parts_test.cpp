@@ -10,6 +10,9 @@
 
 #include "app/autostart.h"
 #include "app/install_state.h"
+#include "app/installation_settings.h"
+#include "common/ini_file.h"
+#include "services/ulk.h"
 #include "app/windows/main_window.h"
 #include "common/glo.h"
 #include "common/glo_modem.h"
@@ -111,6 +114,23 @@ TEST(AppPopupTray, NoticeShowsItsTextsAndClosesAfterItsShowTime) {
     QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 3000);
     EXPECT_EQ(POPUP_SHOW_MS, 3500);
     EXPECT_EQ(POPUP_QUOTA_SHOW_MS, 10000);
+}
+
+TEST(InstallationSettingsTest, ReadsTheSectionAndDeciphersTheFooter) {
+    setCipherKeys({QString(32, 'K'), QStringLiteral("alpha bravo delta"), QStringLiteral("kunci123")});
+    QTemporaryDir dir;
+    IniFile ini(dir.filePath("tavo-sms.INI"));
+    EXPECT_EQ(readInstallationSettings(ini.path()).LOG_COMPLETE, "T");  // no file: ordinary installation
+    ini.setValue("installation", "id_tailormade", " pxu ");
+    ini.setValue("installation", "id_instalasi", "CABANG-01");
+    ini.setValue("installation", "log_complete", "y");
+    ini.setValue("installation", "footer_line1", ENCRYPTHEX("Dikirim dengan Tavo-SMS"));
+    const INSTALLATION_SETTINGS s = readInstallationSettings(ini.path());
+    EXPECT_EQ(s.ID_TAILORMADE, "pxu");
+    EXPECT_EQ(s.ID_INSTALASI, "CABANG-01");
+    EXPECT_EQ(s.LOG_COMPLETE, "Y");
+    EXPECT_EQ(s.FOOTER_LINE1, "Dikirim dengan Tavo-SMS");
+    EXPECT_EQ(s.FOOTER_LINE2, "");
 }
 
 }  // namespace

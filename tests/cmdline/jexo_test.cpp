@@ -276,6 +276,11 @@ protected:
     void SetUp() override {
         JexoTest::SetUp();
         ASSERT_TRUE(bin_.isValid());
+        // A home of its own: the cache files and the program lock are not shared with
+        // other tests running at the same time.
+        qputenv("TAVO_SMS_HOME", bin_.filePath(QStringLiteral("home")).toLocal8Bit());
+        INISIALISASI_FILENAME_AND_PATH();
+        SETPATH_TO_APPDATA();
         program_ = bin_.filePath(QStringLiteral("tavo-sms"));
         QFile f(program_);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -309,7 +314,11 @@ protected:
     }
     void TearDown() override {
         for (const QString& f : cacheFiles()) QFile::remove(f);
+        qputenv("TAVO_SMS_HOME", home_);
+        INISIALISASI_FILENAME_AND_PATH();
+        SETPATH_TO_APPDATA();
     }
+    const QByteArray home_ = qgetenv("TAVO_SMS_HOME");
     QTemporaryDir bin_;
     QString program_;
     QStringList started_;

@@ -141,5 +141,20 @@ TEST_F(SchemaDbTest, AMissingTableIsAFailedWriteNotASuccess) {
     EXPECT_TRUE(log.text().contains("Update_Konfigurasi_Tavo Error"));
 }
 
+TEST_F(SchemaDbTest, PasswordsAreStoredEncipheredAndReadBackUsable) {
+    for (const char* key : {"PWDUNLOCK", "PWDHPSSMS", "MASKPWD"}) {
+        ASSERT_TRUE(UPDATE_KONFIGURASI_TAVO(key, "p@ss&word=\\'"));
+        const QString raw = dbScalar("select id_value from konfigurasi_tavo where id_config = ?", {key}).toString();
+        EXPECT_FALSE(raw.contains("p@ss")) << key;
+        EXPECT_EQ(GET_KONFIGURASI_TAVO(key), "p@ss&word=\\'") << key;
+    }
+    // a password an earlier installation stored in clear is read unchanged
+    ASSERT_TRUE(dbExec("update konfigurasi_tavo set id_value = 'plain-old' where id_config = 'MASKPWD'"));
+    EXPECT_EQ(GET_KONFIGURASI_TAVO("MASKPWD"), "plain-old");
+    // other settings stay as they are
+    ASSERT_TRUE(UPDATE_KONFIGURASI_TAVO("MASKUSER", "budi"));
+    EXPECT_EQ(dbScalar("select id_value from konfigurasi_tavo where id_config = 'MASKUSER'").toString(), "budi");
+}
+
 }  // namespace
 }  // namespace tavo

@@ -237,13 +237,6 @@ TEST_F(MaskingWire, FooterCutsTheTextTo160) {
     EXPECT_EQ(mask::appendFooter("hi", {}, {}), "hi");
 }
 
-TEST_F(MaskingWire, PasswordIsStoredEnciphered) {
-    setCipherKeys({QString(32, 'K'), QStringLiteral("alpha bravo delta"), QStringLiteral("kunci123")});
-    const QString stored = MASKING_PASSWORD_TO_STORE("p@ss&word=");
-    EXPECT_FALSE(stored.contains("p@ss"));
-    EXPECT_EQ(MASKING_PASSWORD_FROM_STORE(stored), "p@ss&word=");
-    EXPECT_EQ(MASKING_PASSWORD_FROM_STORE("plain-old"), "plain-old");  // stored in clear earlier
-}
 
 }  // namespace
 }  // namespace tavo
