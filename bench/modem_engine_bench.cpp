@@ -14,7 +14,6 @@
 #include "common/glo_modem.h"
 #include "common/glo_paths.h"
 #include "common/glo_settings.h"
-#include "common/ini_file.h"
 #include "services/private_server.h"
 #include "database/schema.h"
 #include "database/settings_store.h"
@@ -38,13 +37,7 @@ bool prepareDatabase() {
     setCipherKeys(loadCipherKeys(glo::ROOT_USER_CONFIG.get()));
     SETPATH_TO_APPDATA();
     PrivateServer server(QDir(glo::ROOT_USER_PUBLIC.get()).filePath(QStringLiteral("mysql")));
-    server.writeDefaultMyIni(PrivateServer::pickFreePort());
-    if (!server.running()) {
-        const QString port = QString::number(PrivateServer::pickFreePort());
-        IniFile ini(server.myIni());
-        ini.setValue("mysqld", "port", port);
-        ini.setValue("client", "port", port);
-    }
+    server.useFreePortUnlessRunning();
     QString error;
     if (!START_DATABASE_SERVICE(&error)) {
         std::fprintf(stderr, "database server: %s\n", qPrintable(error));

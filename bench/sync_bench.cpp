@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     SETPATH_TO_APPDATA();
     // A server of its own on a free port, so a running program or test server is not disturbed.
     PrivateServer server(QDir(glo::ROOT_USER_PUBLIC.get()).filePath(QStringLiteral("mysql")));
-    server.writeDefaultMyIni(PrivateServer::pickFreePort());
+    server.useFreePortUnlessRunning();
     QString error;
     if (!START_DATABASE_SERVICE(&error)) {
         std::fprintf(stderr, "database server did not start: %s\n", qPrintable(error));

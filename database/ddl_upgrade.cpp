@@ -671,6 +671,11 @@ bool Upgrade::run() {
     if (!tablePresent("log_program")) createTable(79, Fail::L, "log_program");
     step80();
     if (!tablePresent("seting_limit_sms_outbox")) createTable(81, Fail::L, "seting_limit_sms_outbox");
+    // 82: the dispatcher reads the best rows of each channel along this key
+    if (tablePresent("outbox") && !indexPresent(QStringLiteral("outbox"), QStringLiteral("iid_hardware_prioritas")) &&
+        !stop_)
+        change(82, Fail::L, QStringLiteral("create index iid_hardware_prioritas on outbox (id_hardware, prioritas desc, "
+                                           "id_outbox)"));
     return !stop_;
 }
 

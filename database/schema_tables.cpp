@@ -83,7 +83,8 @@ const std::vector<Table>& tables() {
                       {"flag_flash", "varchar(1) default null"},
                       {"outbox_ref", "varchar(20) null default null"}},
                      {"primary key (`id_outbox`)", "key `iprioritas_id_outbox` (`prioritas`,`id_outbox`)",
-                      "key `ioutbox_ref` (`outbox_ref`)"}});
+                      "key `ioutbox_ref` (`outbox_ref`)",
+                      "key `iid_hardware_prioritas` (`id_hardware`,`prioritas` desc,`id_outbox`)"}});
         t.push_back({"outbox_2insert", false,
                      {{"id_outbox", "bigint(10) not null auto_increment"},
                       {"tanggal", "datetime default null"},

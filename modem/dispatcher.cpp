@@ -196,15 +196,21 @@ Statement operatorStatement(const ReadyScan& scan, const QString& network, int l
 }
 
 Statement byModemStatement(const ReadyScan& scan) {
+    // The three best rows of each modem, each part read along the outbox key
+    // (id_hardware, prioritas desc, id_outbox) and stopped after three rows.
     Statement s;
-    s.sql = QStringLiteral(
-        "select id_outbox, no_handphone, id_hardware from (select outbox.id_outbox, outbox.no_handphone, "
-        "outbox.id_hardware, row_number() over (partition by outbox.id_hardware order by outbox.prioritas desc, "
-        "outbox.id_outbox) as rn from outbox ") + kBase;
-    s.sql += QStringLiteral("and outbox.id_hardware in (") + placeholders(scan.modems.size()) + QStringLiteral(") ");
-    for (long n : scan.modems) s.values << qlonglong(n);
-    addExclusion(scan, s.sql, s.values);
-    s.sql += QStringLiteral(") as tmp_outbox where rn <= 3 order by id_hardware, rn");
+    QStringList parts;
+    for (long n : scan.modems) {
+        QString part = QStringLiteral("(select outbox.id_outbox, outbox.no_handphone, outbox.id_hardware, "
+                                      "outbox.prioritas from outbox ") +
+                       kBase + QStringLiteral("and outbox.id_hardware = ? ");
+        s.values << qlonglong(n);
+        addExclusion(scan, part, s.values);
+        part += QStringLiteral("order by outbox.prioritas desc, outbox.id_outbox limit 3)");
+        parts << part;
+    }
+    s.sql = QStringLiteral("select id_outbox, no_handphone, id_hardware from (") + parts.join(QStringLiteral(" union all ")) +
+            QStringLiteral(") as tmp_outbox order by id_hardware, prioritas desc, id_outbox");
     return s;
 }
 

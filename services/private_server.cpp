@@ -142,6 +142,15 @@ bool PrivateServer::writeDefaultMyIni(int port) {
     return true;
 }
 
+void PrivateServer::useFreePortUnlessRunning() {
+    writeDefaultMyIni(pickFreePort());
+    if (running()) return;
+    const QString p = QString::number(pickFreePort());
+    IniFile ini(myIni());
+    ini.setValue("mysqld", "port", p);
+    ini.setValue("client", "port", p);
+}
+
 pid_t PrivateServer::pid() const {
     QFile f(folder_ + QStringLiteral("/mysqld.pid"));
     if (!f.open(QIODevice::ReadOnly)) return 0;

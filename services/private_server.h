@@ -20,6 +20,9 @@ public:
 
     // Writes my.ini when it is missing (port 0: the default 3308).
     bool writeDefaultMyIni(int port = 0);
+    // For a server of its own beside others (tests, benchmarks): unless it already runs,
+    // my.ini gets a TCP port that nobody listens on now.
+    void useFreePortUnlessRunning();
     // Installs the data folder when needed, starts the server unless it already runs,
     // and waits until it answers. appUser/appPassword get created on a fresh install.
     bool start(const QString& appUser, const QString& appPassword, QString* error);

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "common/glo_paths.h"
-#include "common/ini_file.h"
 #include "services/private_server.h"
 #include "services/ulk.h"
 #include "utility/vum.h"
@@ -30,14 +29,7 @@ int main(int argc, char** argv) {
         std::printf("test server %s\n", ok ? "stopped" : "did not stop");
         return ok ? 0 : 1;
     }
-    server.writeDefaultMyIni(PrivateServer::pickFreePort());
-    if (!server.running()) {
-        // The run's port may have been taken since the last run: take a free one.
-        const QString port = QString::number(PrivateServer::pickFreePort());
-        IniFile ini(server.myIni());
-        ini.setValue("mysqld", "port", port);
-        ini.setValue("client", "port", port);
-    }
+    server.useFreePortUnlessRunning();
     QString error;
     if (!START_DATABASE_SERVICE(&error)) {
         std::fprintf(stderr, "test server failed: %s\n", qPrintable(error));
