@@ -160,6 +160,7 @@ void initLibraries() {
     ZARN_INIT();
     KESPON_INIT();
     LOMITAR_INIT();
+    MASK_INIT();
 }
 
 void killLibraries() {
@@ -169,6 +170,7 @@ void killLibraries() {
     ZARN_KILL();
     KESPON_KILL();
     LOMITAR_KILL();
+    MASK_KILL();
 }
 
 int runProgram(int argc, char** argv) {

@@ -110,4 +110,8 @@ void setMaskingNotifier(MaskingNotifier notifier);
 void startMaskingThreads();
 void joinMaskingThreads();
 
+// Library lifetime: once per process.
+void MASK_INIT();
+void MASK_KILL();
+
 }  // namespace tavo
