@@ -1,15 +1,13 @@
 #pragma once
 // A fresh schema per test, known settings, a frozen clock, a private log file and
 // helpers that fill the rule tables and read the staged outbox rows.
-#include <QFile>
-#include <QTemporaryDir>
-
 #include "autoreply/lomitar.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/glo_modem.h"
 #include "common/glo_paths.h"
 #include "common/glo_settings.h"
+#include "tests/support/captured_output.h"
 #include "tests/support/schema_db_test.h"
 #include "utility/vum.h"
 
@@ -29,19 +27,14 @@ protected:
     void SetUp() override {
         SchemaDbTest::SetUp();
         if (HasFatalFailure()) return;
-        setMessageMode(MessageMode::Headless);
-        ASSERT_TRUE(logDir_.isValid());
-        savedLog_ = glo::LOG.get();
-        glo::LOG.set(logDir_.filePath(QStringLiteral("log.txt")));
         savedKontakCache_ = glo::KONTAK_LIST_TPS.get();
-        glo::KONTAK_LIST_TPS.set(logDir_.filePath(QStringLiteral("kontak.dat")));
+        glo::KONTAK_LIST_TPS.set(out_.filePath(QStringLiteral("kontak.dat")));
         clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
         resetSettings();
     }
     void TearDown() override {
         resetSettings();
         clock::reset();
-        glo::LOG.set(savedLog_);
         glo::KONTAK_LIST_TPS.set(savedKontakCache_);
         SchemaDbTest::TearDown();
     }
@@ -135,15 +128,10 @@ protected:
     static qlonglong count(const QString& sql, const QVariantList& values = {}) {
         return dbScalar(sql, values).toLongLong();
     }
-    QString logText() const {
-        QFile f(glo::LOG.get());
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        return QString::fromUtf8(f.readAll());
-    }
+    QString logText() const { return out_.log(); }
 
 private:
-    QTemporaryDir logDir_;
-    QString savedLog_;
+    CapturedOutput out_;
     QString savedKontakCache_;
 };
 

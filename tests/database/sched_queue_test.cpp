@@ -11,6 +11,7 @@
 #include "common/glo_scheduler.h"
 #include "database/kespon.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/captured_output.h"
 #include "tests/support/schema_db_test.h"
 #include "utility/vum.h"
 
@@ -22,16 +23,10 @@ protected:
     void SetUp() override {
         test::SchemaDbTest::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(dir_.isValid());
-        glo::LOG.set(dir_.filePath(QStringLiteral("log.txt")));
-        setMessageMode(MessageMode::Headless);
-        setHeadlessMessageSink([this](const QString&, const QString& m) { boxes_ << m; });
         clock::setFixed(QDateTime(QDate(2024, 6, 10), QTime(9, 30, 0)));
     }
     void TearDown() override {
-        setHeadlessMessageSink(nullptr);
         clock::reset();
-        glo::LOG.set({});
         test::SchemaDbTest::TearDown();
     }
 
@@ -66,13 +61,9 @@ protected:
     QVariant history(qint64 id) {
         return dbScalar(QStringLiteral("select tanggal from sent_jadwal_history where id_sent_jadwal = ?"), {id});
     }
-    QString log() {
-        QFile f(dir_.filePath(QStringLiteral("log.txt")));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
+    QString log() const { return out_.log(); }
 
-    QTemporaryDir dir_;
-    QStringList boxes_;
+    test::CapturedOutput out_;
 };
 
 TEST_F(SchedQueueTest, OnceOnlyContactScheduleQueuesOneSmsAndGoes) {
@@ -145,8 +136,9 @@ TEST_F(SchedQueueTest, BulkRangeOverTheLimitIsRefusedWithAMessage) {
                                    QStringLiteral("+6281200010000"));  // 10001 numbers
     INSERT_SENT_JADWAL_QUEUE_SMS(big);
     EXPECT_TRUE(staged().empty());
-    ASSERT_EQ(boxes_.size(), 1);
-    EXPECT_TRUE(boxes_[0].contains(QStringLiteral("10001"))) << boxes_[0].toStdString();
+    const QStringList boxes = out_.boxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("10001"))) << boxes[0].toStdString();
     EXPECT_TRUE(log().contains(QStringLiteral("Insert_Sent_Jadwal_Queue_SMS Error. SMS massal ditolak")));
     EXPECT_TRUE(history(big).isValid());  // counts as fired: no refusal every 3 seconds
 }

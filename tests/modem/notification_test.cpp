@@ -15,6 +15,7 @@
 #include "modem/notification.h"
 #include "modem/notifier.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/captured_output.h"
 #include "tests/support/schema_db_test.h"
 #include "utility/vum.h"
 
@@ -93,11 +94,7 @@ protected:
     void SetUp() override {
         test::SchemaDbTest::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(dir_.isValid());
-        glo::LOG.set(dir_.filePath(QStringLiteral("log.txt")));
-        glo::LOGPXU.set(dir_.filePath(QStringLiteral("logpxu.dat")));
-        setMessageMode(MessageMode::Headless);
-        setHeadlessMessageSink([this](const QString&, const QString& m) { boxes_ << m; });
+        glo::LOGPXU.set(out_.filePath(QStringLiteral("logpxu.dat")));
         notifier_ = std::make_shared<RecordingNotifier>();
         setEngineNotifier(notifier_);
         for (int n = 1; n <= glo::MAX_MODEM; ++n) glo::FILTER_MODEM[n].set(QStringLiteral("0"));
@@ -106,10 +103,8 @@ protected:
         setNotificationPeriods({});
     }
     void TearDown() override {
-        setHeadlessMessageSink(nullptr);
         setEngineNotifier(nullptr);
         clock::reset();
-        glo::LOG.set({});
         glo::LOGPXU.set({});
         glo::AKTIFKAN_AUTO_REPLY_GLOBAL.set(QStringLiteral("T"));
         glo::AKTIFKAN_AUTO_FORWARD_GRUP.set(QStringLiteral("T"));
@@ -117,8 +112,7 @@ protected:
         glo::ID_TAILORMADE.set({});
         test::SchemaDbTest::TearDown();
     }
-    QTemporaryDir dir_;
-    QStringList boxes_;
+    test::CapturedOutput out_;
     std::shared_ptr<RecordingNotifier> notifier_;
 };
 
@@ -166,12 +160,13 @@ TEST_F(NotificationDbTest, ChannelChecksAskAndActOnTheAnswer) {
     glo::FILTER_MODEM[1].set(QStringLiteral("2"));
 
     for (int i = 0; i < 29; ++i) notificationTick();
-    EXPECT_TRUE(boxes_.isEmpty());
+    EXPECT_TRUE(out_.boxes().isEmpty());
     notificationTick();
-    ASSERT_EQ(boxes_.size(), 3);
-    EXPECT_TRUE(boxes_[0].contains(QStringLiteral("Auto-Reply menggunakan MODEM OTOMATIS")));
-    EXPECT_TRUE(boxes_[1].contains(QStringLiteral("Auto-Respond menggunakan MODEM ke-3.")));
-    EXPECT_TRUE(boxes_[2].contains(QStringLiteral("Auto-Forward menggunakan MODEM MASKING")));
+    QStringList boxes = out_.boxes();
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("Auto-Reply menggunakan MODEM OTOMATIS")));
+    EXPECT_TRUE(boxes[1].contains(QStringLiteral("Auto-Respond menggunakan MODEM ke-3.")));
+    EXPECT_TRUE(boxes[2].contains(QStringLiteral("Auto-Forward menggunakan MODEM MASKING")));
     // The prefix question defaults to "Ya": the filter is switched on and stored.
     EXPECT_EQ(glo::AKTIFKAN_FILTER_PREFIX.get(), QStringLiteral("Y"));
     EXPECT_EQ(GET_KONFIGURASI_TAVO(QStringLiteral("AKTFPREFIX")), QStringLiteral("Y"));
@@ -181,10 +176,11 @@ TEST_F(NotificationDbTest, ChannelChecksAskAndActOnTheAnswer) {
 
     // With no modem able to send, the receive-only modem gets no hint.
     glo::FILTER_MODEM[1].set(QStringLiteral("0"));
-    boxes_.clear();
+    out_.clearBoxes();
     checkAnswerChannels();
-    ASSERT_EQ(boxes_.size(), 1);
-    EXPECT_TRUE(boxes_[0].contains(QStringLiteral("MODEM MASKING")));
+    boxes = out_.boxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("MODEM MASKING")));
 }
 
 TEST_F(NotificationDbTest, DailyReportIsQueuedOnceADay) {

@@ -13,6 +13,7 @@
 #include "database/kespon.h"
 #include "modem/scheduler.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/captured_output.h"
 #include "tests/support/schema_db_test.h"
 #include "utility/date_numbers.h"
 #include "utility/vum.h"
@@ -25,9 +26,6 @@ protected:
     void SetUp() override {
         test::SchemaDbTest::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(dir_.isValid());
-        glo::LOG.set(dir_.filePath(QStringLiteral("log.txt")));
-        setMessageMode(MessageMode::Headless);
         glo::FLAG_EXIT_PROGRAM = 0;
         glo::FLAG_PROSES_ULTAH_BERJALAN = 0;
         glo::FLAG_SMS_TERJADWAL_BERJALAN = 0;
@@ -43,7 +41,6 @@ protected:
     }
     void TearDown() override {
         clock::reset();
-        glo::LOG.set({});
         glo::MAIN_WINDOW_OPEN_AND_READY = 0;
         test::SchemaDbTest::TearDown();
     }
@@ -80,7 +77,7 @@ protected:
         return dbScalar(QStringLiteral("select sms_ultah from kontak_ext where id_kontak = ?"), {qint64(id)}).toString();
     }
 
-    QTemporaryDir dir_;
+    test::CapturedOutput out_;
 };
 
 TEST_F(SchedulerDbTest, OnceOnlyFiresAtTheFirstCheckEvenWhenItsDayHasPassed) {
