@@ -14,7 +14,6 @@
 #include "common/glo_modem.h"
 #include "common/glo_paths.h"
 #include "common/glo_settings.h"
-#include "services/private_server.h"
 #include "database/schema.h"
 #include "database/settings_store.h"
 #include "modem/dispatcher.h"
@@ -32,14 +31,9 @@ constexpr int kModems = 16;
 constexpr int kRows = 100000;
 
 bool prepareDatabase() {
-    GET_EQUATE_WINDOWS_OS();
-    INISIALISASI_FILENAME_AND_PATH();
-    setCipherKeys(loadCipherKeys(glo::ROOT_USER_CONFIG.get()));
-    SETPATH_TO_APPDATA();
-    PrivateServer server(QDir(glo::ROOT_USER_PUBLIC.get()).filePath(QStringLiteral("mysql")));
-    server.useFreePortUnlessRunning();
+    setUpFolders();
     QString error;
-    if (!START_DATABASE_SERVICE(&error)) {
+    if (!START_OWN_DATABASE_SERVICE(&error)) {
         std::fprintf(stderr, "database server: %s\n", qPrintable(error));
         return false;
     }

@@ -10,7 +10,6 @@
 #include "common/db.h"
 #include "common/glo_paths.h"
 #include "database/kespon.h"
-#include "services/private_server.h"
 #include "services/ulk.h"
 #include "utility/vum.h"
 
@@ -102,15 +101,10 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("TAVO_SMS_HOME", qgetenv("TAVO_BENCH_HOME").isEmpty() ? home.path().toLocal8Bit() : qgetenv("TAVO_BENCH_HOME"));
     setMessageMode(MessageMode::Headless);
-    GET_EQUATE_WINDOWS_OS();
-    INISIALISASI_FILENAME_AND_PATH();
-    setCipherKeys(loadCipherKeys(glo::ROOT_USER_CONFIG.get()));
-    SETPATH_TO_APPDATA();
+    setUpFolders();
     // A server of its own on a free port, so a running program or test server is not disturbed.
-    PrivateServer server(QDir(glo::ROOT_USER_PUBLIC.get()).filePath(QStringLiteral("mysql")));
-    server.useFreePortUnlessRunning();
     QString error;
-    if (!START_DATABASE_SERVICE(&error)) {
+    if (!START_OWN_DATABASE_SERVICE(&error)) {
         std::fprintf(stderr, "database server did not start: %s\n", qPrintable(error));
         return 1;
     }

@@ -135,19 +135,7 @@ AtResponse AtChannel::sendPdu(int tpduLength, const std::string& pdu, std::chron
       if (classify(*line, cmd, "+CMGS:", false, resp.final) == LineUse::Final) return resp;
     }
     if (splitter_.takePrompt()) break;
-    if (leftUntil(deadline).count() == 0) {
-      resp.status = PortStatus::Timeout;
-      trace_.note("no prompt in time");
-      port_.write("\x1B", std::chrono::milliseconds(500));
-      return resp;
-    }
-    std::string buf;
-    const PortStatus st = port_.read(buf, leftUntil(deadline));
-    if (st == PortStatus::Lost) {
-      resp.status = st;
-      return resp;
-    }
-    if (st == PortStatus::Ok) splitter_.feed(buf);
+    if (!readMoreOfSend(deadline, resp, "no prompt in time")) return resp;
   }
   resp.prompt = true;
   trace_.sent(pdu + "\x1A");
@@ -168,20 +156,25 @@ AtResponse AtChannel::sendPdu(int tpduLength, const std::string& pdu, std::chron
       }
     }
     splitter_.takePrompt();
-    if (leftUntil(deadline).count() == 0) {
-      resp.status = PortStatus::Timeout;
-      trace_.note("no answer in time");
-      port_.write("\x1B", std::chrono::milliseconds(500));
-      return resp;
-    }
-    std::string buf;
-    const PortStatus st = port_.read(buf, leftUntil(deadline));
-    if (st == PortStatus::Lost) {
-      resp.status = st;
-      return resp;
-    }
-    if (st == PortStatus::Ok) splitter_.feed(buf);
+    if (!readMoreOfSend(deadline, resp, "no answer in time")) return resp;
   }
+}
+
+bool AtChannel::readMoreOfSend(Clock::time_point deadline, AtResponse& resp, const char* timeoutNote) {
+  if (leftUntil(deadline).count() == 0) {
+    resp.status = PortStatus::Timeout;
+    trace_.note(timeoutNote);
+    port_.write("\x1B", std::chrono::milliseconds(500));
+    return false;
+  }
+  std::string buf;
+  const PortStatus st = port_.read(buf, leftUntil(deadline));
+  if (st == PortStatus::Lost) {
+    resp.status = st;
+    return false;
+  }
+  if (st == PortStatus::Ok) splitter_.feed(buf);
+  return true;
 }
 
 std::optional<std::string> AtChannel::waitUnsolicited(std::string_view prefix,

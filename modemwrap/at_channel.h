@@ -49,6 +49,9 @@ class AtChannel {
   LineUse classify(const std::string& line, const std::string& echo, std::string_view expectPrefix,
                    bool dialing, FinalResult& final);
   void readPending();
+  // Reads more of the answer to a PDU send; false when the answer ends here (a time-out
+  // also sends ESC so the modem leaves the send state).
+  bool readMoreOfSend(std::chrono::steady_clock::time_point deadline, AtResponse& resp, const char* timeoutNote);
   void setAside(std::string line);
 
   SerialPort& port_;

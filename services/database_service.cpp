@@ -74,6 +74,11 @@ bool START_DATABASE_SERVICE(QString* error) {
     return true;
 }
 
+bool START_OWN_DATABASE_SERVICE(QString* error) {
+    PrivateServer(QFileInfo(myIniPath()).absolutePath()).useFreePortUnlessRunning();
+    return START_DATABASE_SERVICE(error);
+}
+
 void STOP_DATABASE_SERVICE() {
     std::lock_guard lock(serverMutex);
     if (server) server->stop();

@@ -13,13 +13,6 @@ namespace {
 Guarded<ReloadAllHooks> reloadHooks;
 const QString kCaption = QStringLiteral("Tavo-SMS");
 
-void setUpFolders() {
-    GET_EQUATE_WINDOWS_OS();
-    INISIALISASI_FILENAME_AND_PATH();
-    setCipherKeys(loadCipherKeys(glo::ROOT_USER_CONFIG.get()));
-    SETPATH_TO_APPDATA();
-}
-
 // Folders, then the database server and the connection.
 bool setUpDatabase() {
     setUpFolders();

@@ -141,6 +141,13 @@ void SETPATH_TO_APPDATA() {
                  QStringLiteral(".txt"));
 }
 
+void setUpFolders() {
+    GET_EQUATE_WINDOWS_OS();
+    INISIALISASI_FILENAME_AND_PATH();
+    setCipherKeys(loadCipherKeys(glo::ROOT_USER_CONFIG.get()));
+    SETPATH_TO_APPDATA();
+}
+
 void REMOVE_FILE_BUFFER() {
     for (Guarded<QString>* g : {&glo::KONTAK_LIST_TPS, &glo::INBOX_LIST_TPS, &glo::SENT_LIST_TPS,
                                 &glo::SENT_JADWAL_LIST_TPS, &glo::DRAFT_LIST_TPS, &glo::OUTBOX_LIST_TPS,

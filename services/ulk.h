@@ -24,6 +24,8 @@ void GET_EQUATE_WINDOWS_OS();
 void INISIALISASI_FILENAME_AND_PATH();
 // Cache paths (moving copies left in the old folder), the log folder and this run's log file.
 void SETPATH_TO_APPDATA();
+// The operating system, the folders, the cipher keys and this run's log, in that order.
+void setUpFolders();
 // Deletes seven of the nine list caches (group and blacklist stay).
 void REMOVE_FILE_BUFFER();
 QString dataFolder();
@@ -77,6 +79,9 @@ namespace tavo {
 // applies the connection settings and makes sure the program's database exists.
 bool usesPrivateServer();
 bool START_DATABASE_SERVICE(QString* error);
+// A private server beside others (tests, benchmarks): unless it already runs it moves
+// to a free port, then starts as START_DATABASE_SERVICE does.
+bool START_OWN_DATABASE_SERVICE(QString* error);
 // Stops the private server when this process started it.
 void STOP_DATABASE_SERVICE();
 }  // namespace tavo

@@ -16,12 +16,7 @@ std::atomic<int> counter{0};
 
 void initTestEnvironment() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        GET_EQUATE_WINDOWS_OS();
-        INISIALISASI_FILENAME_AND_PATH();
-        setCipherKeys(loadCipherKeys(glo::ROOT_USER_CONFIG.get()));
-        SETPATH_TO_APPDATA();
-    });
+    std::call_once(once, setUpFolders);
 }
 
 void DbTest::SetUp() {

@@ -19,19 +19,15 @@ int main(int argc, char** argv) {
     const QString cmd = QString::fromLocal8Bit(argv[1]);
     qputenv("TAVO_SMS_HOME", QDir(QString::fromLocal8Bit(argv[2])).absolutePath().toLocal8Bit());
     setMessageMode(MessageMode::Headless);
-    GET_EQUATE_WINDOWS_OS();
-    INISIALISASI_FILENAME_AND_PATH();
-    setCipherKeys(loadCipherKeys(glo::ROOT_USER_CONFIG.get()));
-    SETPATH_TO_APPDATA();
+    setUpFolders();
     PrivateServer server(QDir(glo::ROOT_USER_PUBLIC.get()).filePath(QStringLiteral("mysql")));
     if (cmd == QLatin1String("stop")) {
         const bool ok = server.stop(true);
         std::printf("test server %s\n", ok ? "stopped" : "did not stop");
         return ok ? 0 : 1;
     }
-    server.useFreePortUnlessRunning();
     QString error;
-    if (!START_DATABASE_SERVICE(&error)) {
+    if (!START_OWN_DATABASE_SERVICE(&error)) {
         std::fprintf(stderr, "test server failed: %s\n", qPrintable(error));
         return 1;
     }
