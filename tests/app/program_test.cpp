@@ -132,7 +132,7 @@ TEST_F(AppProgram, FreshStartSecondInstanceSignalShutdownAndAutorunRule) {
     while (it.hasNext()) last = it.next().captured(1).toLong();
     std::printf("start-up to main window on an initialised database: %ld ms\n", last);
     EXPECT_GE(last, 0);
-    EXPECT_LT(last, 3000);
+    EXPECT_LT(last, 3000) << log().toStdString();
 }
 
 TEST_F(AppProgram, MaintenanceCommandsPrintWithoutDisplay) {
