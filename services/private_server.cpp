@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -31,6 +32,8 @@ QString findTool(const QString& name) {
     return p;
 }
 
+// Answers means the server greets: the socket listens some time before connections are served,
+// and a server signalled in that gap may never come up or go down.
 bool socketAnswers(const QString& path) {
     const QByteArray p = path.toLocal8Bit();
     sockaddr_un addr{};
@@ -39,7 +42,12 @@ bool socketAnswers(const QString& path) {
     if (fd < 0) return false;
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path, p.constData(), static_cast<size_t>(p.size()));
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+    if (ok) {
+        pollfd pfd{fd, POLLIN, 0};
+        char byte = 0;
+        ok = ::poll(&pfd, 1, 1000) == 1 && ::recv(fd, &byte, 1, 0) == 1;
+    }
     ::close(fd);
     return ok;
 }
@@ -286,7 +294,10 @@ bool PrivateServer::stop(bool force) {
         // A server still starting up may miss the first signal: ask again.
         if (i % 40 == 0) ::kill(p, SIGTERM);
     }
-    return false;
+    // Stuck for a minute: end it the hard way; InnoDB recovers on the next start.
+    ::kill(p, SIGKILL);
+    for (int i = 0; i < 100 && processAlive(p); ++i) QThread::msleep(50);
+    return !processAlive(p);
 }
 
 }  // namespace tavo
