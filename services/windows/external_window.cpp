@@ -1,0 +1,17 @@
+#include "services/windows/external_window.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tavo {
+
+void MAIN_EXTERNAL() {
+    QDialog window;
+    window.setWindowTitle(QStringLiteral("Caption"));
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(new QLabel(QStringLiteral("External Library"), &window));
+    window.exec();
+}
+
+}  // namespace tavo
