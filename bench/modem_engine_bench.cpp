@@ -115,9 +115,7 @@ void throughput(int seconds) {
         return true;
     };
     for (int i = 0; i < 300 && !connectedAll(); ++i) std::this_thread::sleep_for(100ms);
-    const long sentBefore = dbScalar(QStringLiteral("select count(*) from sent")).toLongLong();
     kiz::startDispatcher();
-    const auto t0 = steady_clock::now();
     long idleSamples = 0, samples = 0;
     // Steady state: counted from the end of the first dispatch (about 11 s in).
     std::this_thread::sleep_for(12s);
@@ -137,17 +135,23 @@ void throughput(int seconds) {
     glo::FLAG_EXIT_PROGRAM = 1;
     kiz::joinEngine(30000);
     const long sent = steady;
-    (void)sentBefore;
     // Pacing: a dispatch about every 10 s plus its own pauses (2.5 s), 3 ids per modem each;
-    // a modem sends one SMS per thread cycle: the 3 s answer plus the 2 s sleep.
+    // a modem sends one SMS per thread cycle: the 3 s answer plus the 2 s sleep. Every 60 s
+    // (the modem's inbox sync period) one cycle reads the inbox instead: 2 s sleep + the read.
     const double dispatchPeriod = 12.5;
+    const double cycle = 3.0 + 2.0;
+    const double syncPeriod = 60.0, syncCycle = 2.0 + 0.1;
     const double byDispatch = kModems * 3 / dispatchPeriod;
-    const double byModem = kModems / (3.0 + 2.0);
-    const double limit = std::min(byDispatch, byModem);
+    const double byModem = kModems / cycle;
+    const double byModemWithSync = byModem * (syncPeriod - syncCycle) / syncPeriod;
+    const double bare = std::min(byDispatch, byModem);
+    const double limit = std::min(byDispatch, byModemWithSync);
     const double rate = sent / elapsed;
     std::printf("throughput over %.0f s: %ld SMS, %.2f SMS/s   | pacing limit %.2f SMS/s (3 ids per modem per "
-                "%.1f s dispatch: %.2f; one SMS per 3 s + 2 s cycle: %.2f) = %.0f %% (target >= 95 %%)\n",
-                elapsed, sent, rate, limit, dispatchPeriod, byDispatch, byModem, 100.0 * rate / limit);
+                "%.1f s dispatch: %.2f; one SMS per 3 s + 2 s cycle less one inbox read cycle a minute: %.2f) "
+                "= %.0f %% (target >= 95 %%); without the inbox reads the limit is %.2f SMS/s = %.0f %%\n",
+                elapsed, sent, rate, limit, dispatchPeriod, byDispatch, byModemWithSync, 100.0 * rate / limit, bare,
+                100.0 * rate / bare);
     std::printf("modem idle with rows waiting (no id in a slot, not sending): %.1f %% of samples   | target 0 %%\n",
                 samples ? 100.0 * idleSamples / samples : 0.0);
 }

@@ -56,6 +56,19 @@ void setDbParams(const DbParams& params) {
 
 DbParams dbParams() { return paramsStore().get(); }
 
+QSqlDatabase addDbConnection(const QString& name, const DbParams& p, int connectTimeoutSeconds) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+    QStringList options{QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(connectTimeoutSeconds)};
+    if (p.host.isEmpty() && !p.socket.isEmpty()) options << QStringLiteral("UNIX_SOCKET=") + p.socket;
+    if (!p.host.isEmpty()) db.setHostName(p.host);
+    if (p.port > 0) db.setPort(p.port);
+    db.setUserName(p.user);
+    db.setPassword(p.password);
+    db.setDatabaseName(p.database);
+    db.setConnectOptions(options.join(';'));
+    return db;
+}
+
 QSqlDatabase threadDb() {
     const unsigned gen = paramsGeneration.load();
     if (!tls.name.isEmpty() && tls.generation != gen) tls.close();
@@ -67,15 +80,7 @@ QSqlDatabase threadDb() {
     const DbParams p = dbParams();
     tls.name = QStringLiteral("tavo-%1").arg(connectionCounter.fetch_add(1));
     tls.generation = gen;
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), tls.name);
-    QStringList options{QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5")};
-    if (p.host.isEmpty() && !p.socket.isEmpty()) options << QStringLiteral("UNIX_SOCKET=") + p.socket;
-    if (!p.host.isEmpty()) db.setHostName(p.host);
-    if (p.port > 0) db.setPort(p.port);
-    db.setUserName(p.user);
-    db.setPassword(p.password);
-    db.setDatabaseName(p.database);
-    db.setConnectOptions(options.join(';'));
+    QSqlDatabase db = addDbConnection(tls.name, p, 5);
     if (!db.open()) {
         tls.lastError = db.lastError().text().trimmed();
         db = QSqlDatabase();

@@ -23,6 +23,9 @@ struct DbParams {
 void setDbParams(const DbParams& params);
 DbParams dbParams();
 
+// Adds (does not open) a QMYSQL connection of the given name with these settings.
+QSqlDatabase addDbConnection(const QString& name, const DbParams& params, int connectTimeoutSeconds);
+
 // This thread's connection, opened (or reopened after a lost connection) on demand.
 // Check isOpen(); the reason of a failure is in lastDbError().
 QSqlDatabase threadDb();

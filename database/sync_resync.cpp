@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QProgressBar>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QVBoxLayout>
@@ -98,6 +99,10 @@ void runRequeueWindow(CacheKind kind) {
         layout->addWidget(new QLabel(english ? QStringLiteral("For meantime, all modems are turn off.")
                                              : QStringLiteral("Untuk sementara semua modem di-OFF-kan sampai proses selesai.")));
     layout->addWidget(new QLabel(english ? def.englishWait : QStringLiteral("Mohon ditunggu......")));
+    auto* bar = new QProgressBar;
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    layout->addWidget(bar);
     const long id = ADD_THREAD_RECORD(def.windowKind, &dlg);
     dlg.show();
     QApplication::processEvents();

@@ -24,17 +24,11 @@ void CLEAR_GLO_TEMP_SMS() {
 long ISRUNNING_SERVICE_TAVO_SMS() {
     static std::atomic<int> counter{0};
     const QString name = QStringLiteral("tavo-service-state-%1").arg(counter.fetch_add(1));
-    const DbParams p = dbParams();
     bool up = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-        QStringList options{QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=2")};
-        if (p.host.isEmpty() && !p.socket.isEmpty()) options << QStringLiteral("UNIX_SOCKET=") + p.socket;
-        if (!p.host.isEmpty()) db.setHostName(p.host);
-        if (p.port > 0) db.setPort(p.port);
-        db.setUserName(p.user);
-        db.setPassword(p.password);
-        db.setConnectOptions(options.join(';'));
+        DbParams p = dbParams();
+        p.database.clear();
+        QSqlDatabase db = addDbConnection(name, p, 2);
         up = db.open();
         db.close();
     }
