@@ -52,7 +52,7 @@ const QStringList& freshSnapshot() {
         DbParams p = saved;
         p.database.clear();
         setDbParams(p);
-        const QString name = QStringLiteral("t_fresh_%1").arg(::getpid());
+        const QString name = test::uniqueDatabaseName(QStringLiteral("t_fresh"));
         dbExec(QStringLiteral("drop database if exists `%1`").arg(name));
         dbExec(QStringLiteral("create database `%1` character set utf8mb4 collate utf8mb4_general_ci").arg(name));
         p.database = name;

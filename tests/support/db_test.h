@@ -12,6 +12,10 @@ namespace tavo::test {
 // Folders, keys and connection settings of the test home; safe to call repeatedly.
 void initTestEnvironment();
 
+// A database name no other test process uses, now or in an earlier run: the server can
+// leave a dropped database's folder behind (a stray trigger backup), and pids repeat.
+QString uniqueDatabaseName(const QString& prefix);
+
 class DbTest : public ::testing::Test {
 protected:
     void SetUp() override;
