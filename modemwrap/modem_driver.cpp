@@ -512,26 +512,33 @@ std::optional<std::string> ModemDriver::send(const std::string& number, const st
     setError(lost_ ? kPortNotAvailable : kNotConnected);
     return std::nullopt;
   }
-  SubmitOptions opt;
-  opt.statusReport = true;
-  opt.relativeValidity = relativeValidityFromText(validity_);
-  opt.flash = flash;
-  opt.allowMultipart = longMessage_;
-  concatRef_ = (concatRef_ + 1) % 256;
-  opt.concatReference = concatRef_;
-  const SubmitResult enc = encodeSubmit(number, text, opt);
-  if (enc.badNumber) {
-    setError(kInvalidNumber, number);
-    return std::nullopt;
+  const bool resume = unfinished_ && unfinished_->number == number && unfinished_->text == text &&
+                      unfinished_->flash == flash;
+  if (!resume) {
+    unfinished_.reset();
+    SubmitOptions opt;
+    opt.statusReport = true;
+    opt.relativeValidity = relativeValidityFromText(validity_);
+    opt.flash = flash;
+    opt.allowMultipart = longMessage_;
+    concatRef_ = (concatRef_ + 1) % 256;
+    opt.concatReference = concatRef_;
+    SubmitResult enc = encodeSubmit(number, text, opt);
+    if (enc.badNumber) {
+      setError(kInvalidNumber, number);
+      return std::nullopt;
+    }
+    if (!enc.error.empty()) {
+      setError(kTooManyParts, enc.error);
+      return std::nullopt;
+    }
+    unfinished_ = UnfinishedSend{number, text, flash, std::move(enc), 0, {}};
   }
-  if (!enc.error.empty()) {
-    setError(kTooManyParts, enc.error);
-    return std::nullopt;
-  }
-  std::string refs;
+  UnfinishedSend& job = *unfinished_;
+  const std::vector<SubmitPdu>& parts = job.encoded.parts;
   const int attempts = std::max(1, sendRetry_);
-  for (size_t k = 0; k < enc.parts.size(); ++k) {
-    const SubmitPdu& part = enc.parts[k];
+  for (size_t k = job.nextPart; k < parts.size(); ++k) {
+    const SubmitPdu& part = parts[k];
     bool sent = false;
     for (int a = 0; a < attempts && !sent; ++a) {
       if (sendDelayMs_ > 0 && lastSendEnd_ != Clock::time_point{}) {
@@ -541,8 +548,8 @@ std::optional<std::string> ModemDriver::send(const std::string& number, const st
       AtResponse r = channel_.sendPdu(part.tpduLength, part.hex, timeout());
       lastSendEnd_ = Clock::now();
       if (portFailure(r)) return std::nullopt;
-      const std::string which = enc.parts.size() > 1
-                                    ? "part " + std::to_string(k + 1) + " of " + std::to_string(enc.parts.size())
+      const std::string which = parts.size() > 1
+                                    ? "part " + std::to_string(k + 1) + " of " + std::to_string(parts.size())
                                     : std::string();
       auto withPart = [&](const std::string& d) { return which.empty() ? d : d + ", " + which; };
       if (r.status == PortStatus::Timeout) {
@@ -563,12 +570,18 @@ std::optional<std::string> ModemDriver::send(const std::string& number, const st
         setError(kNoMessageReference, withPart("no +CMGS"));
         continue;
       }
-      if (!refs.empty()) refs += ",";
-      refs += std::to_string(*mr);
+      if (!job.refs.empty()) job.refs += ",";
+      job.refs += std::to_string(*mr);
+      job.nextPart = k + 1;
       sent = true;
     }
-    if (!sent) return std::nullopt;
+    if (!sent) {
+      if (job.nextPart == 0) unfinished_.reset();  // nothing went out: the next send starts afresh
+      return std::nullopt;
+    }
   }
+  std::string refs = std::move(job.refs);
+  unfinished_.reset();
   clearError();
   return refs;
 }

@@ -9,6 +9,7 @@
 
 #include "modemwrap/at_channel.h"
 #include "modemwrap/at_trace.h"
+#include "modemwrap/pdu_codec.h"
 #include "modemwrap/serial_port.h"
 
 namespace tavo::gsm {
@@ -126,6 +127,17 @@ class ModemDriver {
   bool lost_ = false;  // the port went away (not closed on purpose)
   int concatRef_ = 0;
   std::chrono::steady_clock::time_point lastSendEnd_{};
+  // A long SMS that failed after some of its parts went out: sending the same SMS again
+  // goes on with the next part, under the same reference, so the recipient can join it.
+  struct UnfinishedSend {
+    std::string number;
+    std::string text;
+    bool flash = false;
+    SubmitResult encoded;
+    size_t nextPart = 0;
+    std::string refs;
+  };
+  std::optional<UnfinishedSend> unfinished_;
 
   int error_ = 0;
   std::string errorText_;

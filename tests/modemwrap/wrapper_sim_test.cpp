@@ -325,6 +325,45 @@ TEST_F(modemwrap_sim, FailedSendKeepsItsErrorUntilTheNextSuccess) {
   EXPECT_EQ(w.getErrorDescription(), "");
 }
 
+TEST_F(modemwrap_sim, LongSmsThatFailedPartWayGoesOnWithItsNextPart) {
+  auto& w = connected();
+  const std::string text = std::string(150, 'a') + std::string(150, 'b') + std::string(100, 'c');  // 3 parts
+  sim_->failSends(1, 38, 1);  // part 2 fails
+  EXPECT_EQ(w.SendSMS("+62811", text, 0), "");
+  EXPECT_EQ(w.getErrorcode(), 2001);
+  EXPECT_NE(w.getErrorDescription().find("part 2 of 3"), std::string::npos) << w.getErrorDescription();
+  ASSERT_EQ(sim_->sent().size(), 1u);
+
+  // The retry sends parts 2 and 3 only, under the first part's reference; all three references come back.
+  const std::string refs = w.SendSMS("+62811", text, 0);
+  const auto sent = sim_->sent();
+  ASSERT_EQ(sent.size(), 3u);
+  std::string joined, expectRefs;
+  for (size_t k = 0; k < sent.size(); ++k) {
+    EXPECT_EQ(sent[k].partNumber, static_cast<int>(k + 1));
+    EXPECT_EQ(sent[k].partCount, 3);
+    EXPECT_EQ(sent[k].concatReference, sent[0].concatReference);
+    joined += sent[k].text;
+    expectRefs += (k ? "," : "") + std::to_string(sent[k].reference);
+  }
+  EXPECT_EQ(joined, text);
+  EXPECT_EQ(refs, expectRefs);
+  EXPECT_EQ(w.getErrorcode(), 0);
+
+  // Once done, the same text is a new SMS again; a different text never takes up unfinished parts.
+  sim_->clearSent();
+  EXPECT_NE(w.SendSMS("+62811", text, 0), "");
+  ASSERT_EQ(sim_->sent().size(), 3u);
+  EXPECT_NE(sim_->sent()[0].concatReference, sent[0].concatReference);
+  sim_->clearSent();
+  sim_->failSends(1, 38, 1);
+  EXPECT_EQ(w.SendSMS("+62811", text, 0), "");
+  EXPECT_NE(w.SendSMS("+62822", text, 0), "");
+  ASSERT_EQ(sim_->sent().size(), 4u);  // part 1 of the failed one, then all three to the other number
+  EXPECT_EQ(sim_->sent()[1].partNumber, 1);
+  EXPECT_EQ(sim_->sent()[1].number, "+62822");
+}
+
 TEST_F(modemwrap_sim, SlowAndSilentModemsTimeOutWithinTheSetTime) {
   auto& w = connected();
   w.Set_Timeout(1);

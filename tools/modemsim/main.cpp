@@ -39,7 +39,8 @@ const char* kUsage =
     "  partial PARTS FROM TEXT  only the listed parts arrive, e.g. partial 1,3 +62811 text\n"
     "  report REF NUMBER STATUS  a status report for message reference REF\n"
     "  ussd CODE ANSWER       the network's answer to a USSD code\n"
-    "  fail COUNT [CMS]       the next COUNT sends fail with +CMS ERROR (default 500)\n"
+    "  fail COUNT [CMS] [AFTER]  the next COUNT sends fail with +CMS ERROR (default 500),\n"
+    "                         after AFTER more sends went through (a part of a long SMS)\n"
     "  busy COUNT             the SIM answers busy COUNT times\n"
     "  silent on|off          stop or resume answering\n"
     "  delay MS | slow MS     send delay | answer delay\n"
@@ -94,9 +95,9 @@ bool handle(ModemSimulator& sim, const std::string& line) {
     in >> code;
     sim.setUssdReply(code, rest(in));
   } else if (cmd == "fail") {
-    int count = 1, cms = 500;
-    in >> count >> cms;
-    sim.failSends(count, cms);
+    int count = 1, cms = 500, after = 0;
+    in >> count >> cms >> after;
+    sim.failSends(count, cms, after);
   } else if (cmd == "busy") {
     int n = 1;
     in >> n;

@@ -81,6 +81,7 @@ struct ModemSimulator::State {
   std::chrono::milliseconds sendDelay{0};
   std::chrono::milliseconds answerDelay{0};
   int failCount = 0;
+  int failAfter = 0;
   int failCode = 500;
   int simBusy = 0;
   bool responding = true;
@@ -451,7 +452,9 @@ void ModemSimulator::State::onPdu(const std::string& raw) {
   {
     std::lock_guard<std::mutex> lk(mu);
     delay = sendDelay;
-    if (failCount > 0) {
+    if (failCount > 0 && failAfter > 0) {
+      --failAfter;
+    } else if (failCount > 0) {
       --failCount;
       fail = failCode;
     }
@@ -700,9 +703,10 @@ void ModemSimulator::setAnswerDelay(std::chrono::milliseconds d) {
   s_->answerDelay = d;
 }
 
-void ModemSimulator::failSends(int count, int cmsError) {
+void ModemSimulator::failSends(int count, int cmsError, int after) {
   std::lock_guard<std::mutex> lk(s_->mu);
   s_->failCount = count;
+  s_->failAfter = after;
   s_->failCode = cmsError;
 }
 

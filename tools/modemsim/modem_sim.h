@@ -94,7 +94,8 @@ class ModemSimulator {
 
   void setSendDelay(std::chrono::milliseconds delay);    // before +CMGS is answered
   void setAnswerDelay(std::chrono::milliseconds delay);  // before every answer
-  void failSends(int count, int cmsError = 500);          // next sends answer +CMS ERROR
+  // The next `count` sends answer +CMS ERROR, once `after` more sends have gone through.
+  void failSends(int count, int cmsError = 500, int after = 0);
   void setSimBusy(int times);                             // AT+CPIN? answers SIM busy
   void setResponding(bool on);                            // off: the modem stays silent
   void setUssdReply(const std::string& code, const std::string& answer, int status = 0);
