@@ -119,30 +119,26 @@ void ModemThread::sendStep() {
     OutboxRow row;
     bool found = false;
     readOutboxRow(id, row, found);  // a refused statement is logged and counts as "no row"
-    if (!found) {
+    // Drops this id from the slots and starts the gap afresh.
+    const auto dropRow = [&] {
         HAPUS_ARRAY_MODEM(n, id);
         undo();
         gapTimer_ = 0;
         gapLength_ = 0;
         stop();
+    };
+    if (!found) {
+        dropRow();
         return;
     }
     if (row.blacklist.trimmed() == QLatin1String("Y")) {
         deleteOutbox(id);
-        HAPUS_ARRAY_MODEM(n, id);
-        undo();
-        gapTimer_ = 0;
-        gapLength_ = 0;
-        stop();
+        dropRow();
         return;
     }
     if (glo::QUOTA_MODEM[n].load() > 0 && quotaOverLimit(n, row.text) == 1) {
         glo::STATUS_QUOTA_MODEM[n] = 2;
-        HAPUS_ARRAY_MODEM(n, id);
-        undo();
-        gapTimer_ = 0;
-        gapLength_ = 0;
-        stop();
+        dropRow();
         return;
     }
 
