@@ -296,6 +296,41 @@ bool removeContact(qlonglong id, QString* error, QString* sql) {
     return true;
 }
 
+// The user may ask that UNREG moves the contact into one group instead of removing it:
+// its memberships become that single one, all or nothing. False with *error empty when the
+// group does not exist (the contact is then removed as usual).
+bool moveContactToGroup(qlonglong id, qlonglong target, QString* error, QString* sql) {
+    DbTransaction tx;
+    if (!tx.started()) {
+        *error = tx.error();
+        return false;
+    }
+    *sql = QStringLiteral("select count(*) from grup where id_grup = ?");
+    bool ok = false;
+    const QVariant exists = dbScalar(*sql, {target}, &ok, error);
+    if (!ok) return false;
+    if (exists.toLongLong() == 0) {
+        WRITE_LOG(QStringLiteral("Proses_REG_UNREG.UNREG: grup %1 tidak ada, kontak dihapus.").arg(target));
+        return false;
+    }
+    *sql = QStringLiteral("select id_grup from kontak_grup where id_kontak = ?");
+    const Rows groupRows = dbSelect(*sql, {id}, &ok, error);
+    if (!ok) return false;
+    QList<qlonglong> groups{target};
+    for (const Row& r : groupRows) groups << r.value(0).toLongLong();
+    *sql = QStringLiteral("delete from kontak_grup where id_kontak = ?");
+    if (!dbExec(*sql, {id}, error)) return false;
+    *sql = QStringLiteral("insert into kontak_grup(id_kontak, id_grup) values(?, ?)");
+    if (!dbExec(*sql, {id, target}, error)) return false;
+    if (!recountGroups(groups, error, sql)) return false;
+    if (!tx.commit()) {
+        *error = tx.error();
+        *sql = QStringLiteral("commit");
+        return false;
+    }
+    return true;
+}
+
 void unregisterContact(const Request& req) {
     const QString findSql = QStringLiteral("select id_kontak from kontak where no_handphone = ? limit 1");
     const auto found = select(findSql, {req.sender});
@@ -310,6 +345,20 @@ void unregisterContact(const Request& req) {
     }
     QString error, sql;
     const qlonglong id = found.rows.front().value(0).toLongLong();
+    const qlonglong target = glo::UNREG_ID_GRUP.load();
+    if (glo::UNREG_PINDAHKAN_KE_GRUP.get().trimmed() == QLatin1String("Y") && target > 0) {
+        if (moveContactToGroup(id, target, &error, &sql)) {
+            reply(req, glo::UNREG_BALASAN_FORMAT_VALID.get());
+            glo::FLAG_KONTAK_REFRESH = 1;
+            glo::FLAG_GRUP_REFRESH = 1;
+            return;
+        }
+        if (!error.isEmpty()) {
+            logSqlError(QStringLiteral("Proses_REG_UNREG.UNREG Error. "), error, kSqlLabel, sql);
+            reply(req, glo::UNREG_BALASAN_FORMAT_TIDAK_VALID.get());
+            return;
+        }
+    }
     if (!removeContact(id, &error, &sql)) {
         logSqlError(QStringLiteral("Proses_REG_UNREG.UNREG Error. "), error, kSqlLabel, sql);
         reply(req, glo::UNREG_BALASAN_FORMAT_TIDAK_VALID.get());

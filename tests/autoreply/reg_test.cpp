@@ -187,6 +187,31 @@ TEST_F(autoreplyReg, UnregRemovesTheContactWithItsRowsInOneGo) {
     EXPECT_EQ(replies(), QStringList{glo::UNREG_BALASAN_KONTAK_TIDAK_TERDAFTAR.get()});
 }
 
+TEST_F(autoreplyReg, UnregWithTheMoveOptionKeepsTheContactInTheChosenGroupOnly) {
+    group(6, QStringLiteral("Berhenti"));
+    contact(1, QStringLiteral("Ani"), kSender);
+    member(1, 5);
+    exec(QStringLiteral("update grup set jum_kontak = 1 where id_grup = 5"));
+    glo::UNREG_PINDAHKAN_KE_GRUP.set(QStringLiteral("Y"));
+    glo::UNREG_ID_GRUP = 6;
+    PROSES_REG_UNREG(QStringLiteral("UNREG"), kSender, QStringLiteral("UNREG"), 1);
+    EXPECT_EQ(replies(), QStringList{glo::UNREG_BALASAN_FORMAT_VALID.get()});
+    EXPECT_EQ(count(QStringLiteral("select count(*) from kontak where id_kontak = 1")), 1);
+    EXPECT_EQ(count(QStringLiteral("select group_concat(id_grup) from kontak_grup where id_kontak = 1")), 6);
+    EXPECT_EQ(count(QStringLiteral("select jum_kontak from grup where id_grup = 5")), 0);
+    EXPECT_EQ(count(QStringLiteral("select jum_kontak from grup where id_grup = 6")), 1);
+
+    // a group that is gone: the contact is removed as without the option
+    exec(QStringLiteral("delete from outbox_2insert"));
+    glo::UNREG_ID_GRUP = 99;
+    PROSES_REG_UNREG(QStringLiteral("UNREG"), kSender, QStringLiteral("UNREG"), 1);
+    EXPECT_EQ(replies(), QStringList{glo::UNREG_BALASAN_FORMAT_VALID.get()});
+    EXPECT_EQ(count(QStringLiteral("select count(*) from kontak")), 0);
+    EXPECT_EQ(count(QStringLiteral("select jum_kontak from grup where id_grup = 6")), 0);
+    glo::UNREG_PINDAHKAN_KE_GRUP.set(QStringLiteral("T"));
+    glo::UNREG_ID_GRUP = 0;
+}
+
 TEST_F(autoreplyReg, FailedUnregChangesNothingAndSaysSo) {
     contact(1, QStringLiteral("Ani"), kSender);
     member(1, 5);
