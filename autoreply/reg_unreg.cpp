@@ -255,6 +255,22 @@ void registerContact(const Request& req, const QString& text) {
     reply(req, glo::REG_BALASAN_REG_FORMAT_VALID.get());
 }
 
+// Adds the groups the contact belongs to.
+bool readContactGroups(qlonglong id, QList<qlonglong>* groups, QString* error, QString* sql) {
+    *sql = QStringLiteral("select id_grup from kontak_grup where id_kontak = ?");
+    bool ok = false;
+    const Rows rows = dbSelect(*sql, {id}, &ok, error);
+    for (const Row& r : rows) *groups << r.value(0).toLongLong();
+    return ok;
+}
+
+bool commit(DbTransaction& tx, QString* error, QString* sql) {
+    if (tx.commit()) return true;
+    *error = tx.error();
+    *sql = QStringLiteral("commit");
+    return false;
+}
+
 // Removes the contact with its memberships and its own answer and forward rules, and
 // counts the members of its groups again, all or nothing.
 bool removeContact(qlonglong id, QString* error, QString* sql) {
@@ -263,12 +279,8 @@ bool removeContact(qlonglong id, QString* error, QString* sql) {
         *error = tx.error();
         return false;
     }
-    *sql = QStringLiteral("select id_grup from kontak_grup where id_kontak = ?");
-    bool ok = false;
-    const Rows groupRows = dbSelect(*sql, {id}, &ok, error);
-    if (!ok) return false;
     QList<qlonglong> groups;
-    for (const Row& r : groupRows) groups << r.value(0).toLongLong();
+    if (!readContactGroups(id, &groups, error, sql)) return false;
 
     const struct {
         const char* sql;
@@ -287,13 +299,7 @@ bool removeContact(qlonglong id, QString* error, QString* sql) {
         for (int i = 0; i < d.binds; ++i) values << id;
         if (!dbExec(*sql, values, error)) return false;
     }
-    if (!recountGroups(groups, error, sql)) return false;
-    if (!tx.commit()) {
-        *error = tx.error();
-        *sql = QStringLiteral("commit");
-        return false;
-    }
-    return true;
+    return recountGroups(groups, error, sql) && commit(tx, error, sql);
 }
 
 // The user may ask that UNREG moves the contact into one group instead of removing it:
@@ -313,22 +319,13 @@ bool moveContactToGroup(qlonglong id, qlonglong target, QString* error, QString*
         WRITE_LOG(QStringLiteral("Proses_REG_UNREG.UNREG: grup %1 tidak ada, kontak dihapus.").arg(target));
         return false;
     }
-    *sql = QStringLiteral("select id_grup from kontak_grup where id_kontak = ?");
-    const Rows groupRows = dbSelect(*sql, {id}, &ok, error);
-    if (!ok) return false;
     QList<qlonglong> groups{target};
-    for (const Row& r : groupRows) groups << r.value(0).toLongLong();
+    if (!readContactGroups(id, &groups, error, sql)) return false;
     *sql = QStringLiteral("delete from kontak_grup where id_kontak = ?");
     if (!dbExec(*sql, {id}, error)) return false;
     *sql = QStringLiteral("insert into kontak_grup(id_kontak, id_grup) values(?, ?)");
     if (!dbExec(*sql, {id, target}, error)) return false;
-    if (!recountGroups(groups, error, sql)) return false;
-    if (!tx.commit()) {
-        *error = tx.error();
-        *sql = QStringLiteral("commit");
-        return false;
-    }
-    return true;
+    return recountGroups(groups, error, sql) && commit(tx, error, sql);
 }
 
 void unregisterContact(const Request& req) {
