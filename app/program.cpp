@@ -15,6 +15,7 @@
 
 #include "app/installation_settings.h"
 #include "app/settings_load.h"
+#include "app/sound_player.h"
 #include "app/startup.h"
 #include "app/thread_start.h"
 #include "app/windows/main_window.h"
@@ -54,6 +55,7 @@ void chooseDisplay() {
 
 class TrayEngineNotifier : public kiz::EngineNotifier {
 public:
+    void playSound(const QString& path) override { playSoundFile(path); }
     void popup(const QString& title, const QString& text) override { POPUP_TRAY(title, text, QStringLiteral("1")); }
 };
 

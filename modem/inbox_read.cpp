@@ -107,9 +107,9 @@ bool ModemThread::readMemory(const QString& memory) {
     if (whole) QSMSPART().endRead(n, memory);
 
     if (marks_.processed && !marks_.spam && marks_.taken > 0 && !marks_.status) {
-        const QString wav = glo::WAV_INBOX.get().trimmed();
-        if (wav != QLatin1String("Tanpa Suara") && !wav.isEmpty())
-            if (auto nt = engineNotifier()) nt->playSound(glo::PROGRAM_PATH.get() + QStringLiteral("/Suara/") + wav);
+        const QString wav = soundFile(glo::WAV_INBOX.get());
+        if (!wav.isEmpty())
+            if (auto nt = engineNotifier()) nt->playSound(wav);
     }
     if (lastInboxId_ != 0 && !marks_.status && marks_.taken > 0) {
         QString title, text;

@@ -100,9 +100,8 @@ void notifySentSms() {
     const long count = glo::COUNTER_NOTIFIKASI_SMS_OUT.exchange(0);
     if (count <= 0) return;
     const auto notifier = engineNotifier();
-    const QString wav = glo::WAV_SENT.get().trimmed();
-    if (notifier && !wav.isEmpty() && wav != QLatin1String("Tanpa Suara"))
-        notifier->playSound(QDir(glo::PROGRAM_PATH.get()).filePath(QStringLiteral("Suara/") + wav));
+    const QString wav = soundFile(glo::WAV_SENT.get());
+    if (notifier && !wav.isEmpty()) notifier->playSound(wav);
     if (notifier && glo::NOTIFIKASI_POPUP_SMS_KELUAR.get().trimmed() == QLatin1String("Y"))
         notifier->popup(QStringLiteral("SMS Terkirim"), sentNoticeText(count));
 }

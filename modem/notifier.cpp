@@ -1,5 +1,8 @@
 #include "modem/notifier.h"
 
+#include <QDir>
+
+#include "common/glo_settings.h"
 #include "common/guarded.h"
 
 namespace tavo::kiz {
@@ -9,6 +12,13 @@ Guarded<std::shared_ptr<EngineNotifier>>& current() {
     return n;
 }
 }  // namespace
+
+QString soundFile(const QString& setting) {
+    const QString name = setting.trimmed();
+    if (name.isEmpty() || name == QLatin1String("Tanpa Suara")) return {};
+    if (QDir::isAbsolutePath(name)) return name;
+    return QDir(glo::PROGRAM_PATH.get()).filePath(QStringLiteral("Suara/") + name);
+}
 
 void setEngineNotifier(std::shared_ptr<EngineNotifier> notifier) {
     current().set(notifier ? std::move(notifier) : std::make_shared<EngineNotifier>());

@@ -18,6 +18,10 @@ public:
     virtual bool openInboxDetail(long /*idInbox*/, bool /*bigFont*/) { return false; }
 };
 
+// The file a sound setting names: empty for "Tanpa Suara" or nothing, the path itself when
+// it is absolute (the loaded defaults are), else the name in the program's Suara folder.
+QString soundFile(const QString& setting);
+
 void setEngineNotifier(std::shared_ptr<EngineNotifier> notifier);
 std::shared_ptr<EngineNotifier> engineNotifier();
 

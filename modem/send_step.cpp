@@ -164,7 +164,8 @@ void ModemThread::sendStep() {
                   QString::number(obj_->getErrorcode()) + QStringLiteral(", ") +
                   QString::fromStdString(obj_->getErrorDescription()));
         setStatus(QStringLiteral("Error"));
-        if (auto nt = engineNotifier()) nt->playSound(glo::WAV_ERROR.get());
+        const QString errorSound = soundFile(glo::WAV_ERROR.get());
+        if (auto nt = engineNotifier(); nt && !errorSound.isEmpty()) nt->playSound(errorSound);
         raiseSendCounter(id);
         HAPUS_ARRAY_MODEM(n, id);
         undo();

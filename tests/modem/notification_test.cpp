@@ -139,6 +139,12 @@ TEST_F(NotificationDbTest, SentNoticeEveryThreeTicks) {
     EXPECT_EQ(notifier_->popups.size(), 1);
     EXPECT_EQ(notifier_->sounds.size(), 1);
     EXPECT_EQ(glo::COUNTER_NOTIFIKASI_SMS_OUT, 0);
+
+    // the loaded default is a whole path and is played as it stands
+    glo::WAV_SENT.set(QStringLiteral("/opt/tavo/Suara/Sent.wav"));
+    glo::COUNTER_NOTIFIKASI_SMS_OUT = 1;
+    notifySentSms();
+    EXPECT_EQ(notifier_->sounds.value(1), QStringLiteral("/opt/tavo/Suara/Sent.wav"));
 }
 
 TEST_F(NotificationDbTest, ChannelChecksAskAndActOnTheAnswer) {
