@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "common/clock.h"
+#include "tests/support/random_text.h"
 #include "utility/vum.h"
 
 namespace tavo {
@@ -147,6 +148,22 @@ TEST(UssdBalanceTest, LongDigitRunsAndRubbishDoNotOverflow) {
     EXPECT_GT(r.BALANCE, 0);
     PARSER_PULSA_MASA_AKTIF(QStringLiteral("51011"), QString(2000, u's') + QStringLiteral("pulsa s.d"));
     PARSER_PULSA_MASA_AKTIF(QStringLiteral("51010"), QStringLiteral("\U0001F600rp.\U0001F600.aktif\U0001F600"));
+}
+
+// Network answers and provider pages are outside input: garbage is read without a fault.
+TEST(UssdBalanceTest, GarbageAnswersAndJsonAreReadWithoutFault) {
+    const QStringList pieces{"rp", "Rp.", "pulsa", "Pulsa ", "aktif", "s.d", "tenggang", "sampai", ".", ",", "/",
+                             "31", "12", "2024", "9999999999", "jan", "Des", " ", "\r\n", "😀", "\"", "'",
+                             ":", "{", "}", "key", "\\", "\t", QString(QChar(0))};
+    QRandomGenerator rng(1712);
+    const char* networks[] = {"51010", "51001", "51011", "51089", ""};
+    for (int i = 0; i < 20000; ++i) {
+        const QString text = test::randomText(rng, pieces);
+        const PULSA_MASA_AKTIF r = PARSER_PULSA_MASA_AKTIF(QString::fromLatin1(networks[i % 5]), text);
+        EXPECT_GE(r.BALANCE, -1) << text.toStdString();
+        EXPECT_GE(r.DATE, 0) << text.toStdString();
+        EXPECT_LE(GET_JSON_VALUE(text, QStringLiteral("key"), i % 300).size(), 2048);
+    }
 }
 
 }  // namespace
