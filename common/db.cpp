@@ -69,6 +69,19 @@ QSqlDatabase addDbConnection(const QString& name, const DbParams& p, int connect
     return db;
 }
 
+bool dbLoginWorks(const DbParams& params, int connectTimeoutSeconds) {
+    static std::atomic<int> counter{0};
+    const QString name = QStringLiteral("tavo-login-check-%1").arg(counter.fetch_add(1));
+    bool ok = false;
+    {
+        QSqlDatabase db = addDbConnection(name, params, connectTimeoutSeconds);
+        ok = db.open();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
 QSqlDatabase threadDb() {
     const unsigned gen = paramsGeneration.load();
     if (!tls.name.isEmpty() && tls.generation != gen) tls.close();

@@ -25,6 +25,8 @@ DbParams dbParams();
 
 // Adds (does not open) a QMYSQL connection of the given name with these settings.
 QSqlDatabase addDbConnection(const QString& name, const DbParams& params, int connectTimeoutSeconds);
+// Whether a throwaway connection with these settings opens (the login is taken).
+bool dbLoginWorks(const DbParams& params, int connectTimeoutSeconds);
 
 // This thread's connection, opened (or reopened after a lost connection) on demand.
 // Check isOpen(); the reason of a failure is in lastDbError().

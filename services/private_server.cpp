@@ -15,11 +15,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSqlDatabase>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QThread>
 
+#include "common/db.h"
 #include "common/ini_file.h"
 #include "services/ulk.h"
 
@@ -176,21 +176,12 @@ bool PrivateServer::waitUntilAnswering(int msecs) const {
 }
 
 bool PrivateServer::waitForLogin(const QString& user, const QString& password, int msecs) const {
-    const QString name = QStringLiteral("tavo-private-server-check");
-    bool ok = false;
-    for (int waited = 0; waited < msecs && !ok; waited += 100) {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-            db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + socketPath());
-            db.setUserName(user);
-            db.setPassword(password);
-            ok = db.open();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        if (!ok) QThread::msleep(100);
+    const DbParams login{QString(), 0, socketPath(), user, password, QString()};
+    for (int waited = 0; waited < msecs; waited += 100) {
+        if (dbLoginWorks(login, 5)) return true;
+        QThread::msleep(100);
     }
-    return ok;
+    return false;
 }
 
 bool PrivateServer::install(const QString& appUser, const QString& appPassword, QString* error) {

@@ -1,8 +1,6 @@
 #include "utility/small_services.h"
 
-#include <QSqlDatabase>
 #include <QSysInfo>
-#include <atomic>
 
 #include "common/db.h"
 #include "common/glo_compose.h"
@@ -22,18 +20,9 @@ void CLEAR_GLO_TEMP_SMS() {
 }
 
 long ISRUNNING_SERVICE_TAVO_SMS() {
-    static std::atomic<int> counter{0};
-    const QString name = QStringLiteral("tavo-service-state-%1").arg(counter.fetch_add(1));
-    bool up = false;
-    {
-        DbParams p = dbParams();
-        p.database.clear();
-        QSqlDatabase db = addDbConnection(name, p, 2);
-        up = db.open();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return up ? SERVICE_RUNNING : SERVICE_STOPPED;
+    DbParams p = dbParams();
+    p.database.clear();
+    return dbLoginWorks(p, 2) ? SERVICE_RUNNING : SERVICE_STOPPED;
 }
 
 std::uint8_t ISWINDOWS64BIT() {
