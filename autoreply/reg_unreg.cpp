@@ -302,30 +302,32 @@ bool removeContact(qlonglong id, QString* error, QString* sql) {
     return recountGroups(groups, error, sql) && commit(tx, error, sql);
 }
 
+enum class Move { Done, NoGroup, Failed };
+
 // The user may ask that UNREG moves the contact into one group instead of removing it:
-// its memberships become that single one, all or nothing. False with *error empty when the
-// group does not exist (the contact is then removed as usual).
-bool moveContactToGroup(qlonglong id, qlonglong target, QString* error, QString* sql) {
+// its memberships become that single one, all or nothing. NoGroup when the group does not
+// exist (the contact is then removed as usual).
+Move moveContactToGroup(qlonglong id, qlonglong target, QString* error, QString* sql) {
     DbTransaction tx;
     if (!tx.started()) {
         *error = tx.error();
-        return false;
+        return Move::Failed;
     }
     *sql = QStringLiteral("select count(*) from grup where id_grup = ?");
     bool ok = false;
     const QVariant exists = dbScalar(*sql, {target}, &ok, error);
-    if (!ok) return false;
+    if (!ok) return Move::Failed;
     if (exists.toLongLong() == 0) {
         WRITE_LOG(QStringLiteral("Proses_REG_UNREG.UNREG: grup %1 tidak ada, kontak dihapus.").arg(target));
-        return false;
+        return Move::NoGroup;
     }
     QList<qlonglong> groups{target};
-    if (!readContactGroups(id, &groups, error, sql)) return false;
+    if (!readContactGroups(id, &groups, error, sql)) return Move::Failed;
     *sql = QStringLiteral("delete from kontak_grup where id_kontak = ?");
-    if (!dbExec(*sql, {id}, error)) return false;
+    if (!dbExec(*sql, {id}, error)) return Move::Failed;
     *sql = QStringLiteral("insert into kontak_grup(id_kontak, id_grup) values(?, ?)");
-    if (!dbExec(*sql, {id, target}, error)) return false;
-    return recountGroups(groups, error, sql) && commit(tx, error, sql);
+    if (!dbExec(*sql, {id, target}, error)) return Move::Failed;
+    return recountGroups(groups, error, sql) && commit(tx, error, sql) ? Move::Done : Move::Failed;
 }
 
 void unregisterContact(const Request& req) {
@@ -344,13 +346,14 @@ void unregisterContact(const Request& req) {
     const qlonglong id = found.rows.front().value(0).toLongLong();
     const qlonglong target = glo::UNREG_ID_GRUP.load();
     if (glo::UNREG_PINDAHKAN_KE_GRUP.get().trimmed() == QLatin1String("Y") && target > 0) {
-        if (moveContactToGroup(id, target, &error, &sql)) {
+        const Move moved = moveContactToGroup(id, target, &error, &sql);
+        if (moved == Move::Done) {
             reply(req, glo::UNREG_BALASAN_FORMAT_VALID.get());
             glo::FLAG_KONTAK_REFRESH = 1;
             glo::FLAG_GRUP_REFRESH = 1;
             return;
         }
-        if (!error.isEmpty()) {
+        if (moved == Move::Failed) {
             logSqlError(QStringLiteral("Proses_REG_UNREG.UNREG Error. "), error, kSqlLabel, sql);
             reply(req, glo::UNREG_BALASAN_FORMAT_TIDAK_VALID.get());
             return;
