@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <unistd.h>
 
 #include "common/db.h"
 #include "common/glo_paths.h"
