@@ -1,0 +1,117 @@
+#!/usr/bin/python3
+"""Accessibility-bus client for the desktop end-to-end test.
+
+Each call runs one command against the running program and exits 0 when it holds:
+  wait-app SECS                    the application "Tavo-SMS" is on the bus
+  dump                             print the tree: depth, role, name, description
+  has ROLE NAME [SECS]             a node with this role and name exists (NAME may end in *)
+  click ROLE NAME                  run the first action of that node
+  text-of ROLE PREFIX [SECS]       print the name of the first node whose name starts with PREFIX
+  wait-text ROLE NAME SECS         like has, waiting up to SECS
+Roles are pyatspi role names ("page tab", "label", "menu item", "push button").
+"""
+import sys
+import time
+
+import pyatspi
+
+pyatspi.setTimeout(1500, 1500)
+APP = "Tavo-SMS"
+
+
+def app():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        a = desktop.getChildAtIndex(i)
+        if a is not None and a.name == APP:
+            return a
+    return None
+
+
+def walk(node, depth=0):
+    yield depth, node
+    try:
+        n = node.childCount
+    except Exception:
+        return
+    for i in range(n):
+        try:
+            child = node.getChildAtIndex(i)
+        except Exception:
+            continue
+        if child is not None:
+            yield from walk(child, depth + 1)
+
+
+def matches(node, role, name):
+    try:
+        if node.getRoleName() != role:
+            return False
+        n = node.name or ""
+    except Exception:
+        return False
+    return n.startswith(name[:-1]) if name.endswith("*") else n == name
+
+
+def find(role, name, secs=0.0):
+    end = time.time() + secs
+    while True:
+        a = app()
+        if a is not None:
+            for _, node in walk(a):
+                if matches(node, role, name):
+                    return node
+        if time.time() >= end:
+            return None
+        time.sleep(0.3)
+
+
+def main(argv):
+    if not argv:
+        print(__doc__)
+        return 2
+    cmd, args = argv[0], argv[1:]
+    if cmd == "wait-app":
+        end = time.time() + float(args[0])
+        while time.time() < end:
+            if app() is not None:
+                return 0
+            time.sleep(0.3)
+        print("application not on the accessibility bus", file=sys.stderr)
+        return 1
+    if cmd == "dump":
+        a = app()
+        if a is None:
+            return 1
+        for depth, node in walk(a):
+            try:
+                print("%d|%s|%s|%s" % (depth, node.getRoleName(), node.name, node.description))
+            except Exception:
+                pass
+        return 0
+    if cmd in ("has", "wait-text"):
+        secs = float(args[2]) if len(args) > 2 else 0.0
+        return 0 if find(args[0], args[1], secs) is not None else 1
+    if cmd == "text-of":
+        secs = float(args[2]) if len(args) > 2 else 0.0
+        node = find(args[0], args[1] + "*", secs)
+        if node is None:
+            return 1
+        print(node.name)
+        return 0
+    if cmd == "click":
+        node = find(args[0], args[1], 5.0)
+        if node is None:
+            print("not found: %s %s" % (args[0], args[1]), file=sys.stderr)
+            return 1
+        try:
+            node.queryAction().doAction(0)
+        except Exception:
+            pass  # an action opening a modal box answers only when it closes
+        return 0
+    print("unknown command " + cmd, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,80 @@
+// The real program on a desktop of its own, driven through the accessibility bus as a user
+// with an assistive tool would drive it, with a simulated modem as modem 1.
+#include <QRegularExpression>
+
+#include "database/schema.h"
+#include "tests/app/desktop_session.h"
+#include "tests/app/program_fixture.h"
+#include "tools/modemsim/modem_sim.h"
+
+namespace tavo {
+namespace {
+
+using test::AppProgram;
+using test::DesktopSession;
+
+class DesktopEndToEnd : public AppProgram {
+protected:
+    // Runs the client; a failure prints the accessible tree and keeps a screenshot.
+    void expectClient(const QStringList& args) {
+        QString out;
+        const int rc = desktop_.client(args, &out);
+        if (rc != 0) {
+            QString tree;
+            desktop_.client({"dump"}, &tree);
+            const QString shot = QDir::temp().filePath("tavo-desktop-e2e-failure.png");
+            desktop_.screenshot(shot);
+            ADD_FAILURE() << "client " << args.join(' ').toStdString() << " -> " << rc << "\n"
+                          << out.toStdString() << "\naccessible tree:\n"
+                          << tree.toStdString() << "\nscreenshot: " << shot.toStdString();
+        }
+    }
+
+    DesktopSession desktop_;
+};
+
+TEST_F(DesktopEndToEnd, MainWindowOnTheAccessibilityBusReceivesAnSmsAndShutsDownInOrder) {
+    ASSERT_TRUE(desktop_.ready()) << "Xvfb, dbus-daemon and at-spi2-core are needed";
+
+    // Schema and modem 1 on the simulator, reading its inbox every 3 s.
+    QString error;
+    ASSERT_TRUE(createCurrentSchema(&error)) << error.toStdString();
+    modemsim::SimConfig cfg;
+    cfg.linkPath = (home_.path() + "/modem1").toStdString();
+    modemsim::ModemSimulator sim(cfg);
+    sim.start();
+    ASSERT_TRUE(dbExec("insert into konfigurasi_tavo (id_config, id_value) values ('PORT', ?), "
+                       "('FILMODEM1', '2'), ('AUTOSINKRONDTK1', '3') "
+                       "on duplicate key update id_value = values(id_value)",
+                       {home_.path() + "/modem1"}));
+
+    auto program = start({}, desktop_.environment());
+    ASSERT_EQ(desktop_.client({"wait-app", "60"}), 0) << log().toStdString();
+    ASSERT_TRUE(waitForLog("Start-up to main window", 1, 60000)) << log().toStdString();
+
+    // The frame, its pages and the status bar as the bus shows them.
+    expectClient({"has", "frame", "Tavo-SMS*", "20"});
+    for (const char* page : {"KONTAK", "GRUP", "SMS MASUK", "SMS TERKIRIM", "SMS SEMENTARA", "SMS TEMPLATE",
+                             "SMS TERJADWAL", "SMS TERTUNDA", "SMS SPAM", "BLACKLIST"})
+        expectClient({"has", "page tab", QString(page) + "*", "10"});
+    expectClient({"has", "label", "M1:*", "10"});
+    expectClient({"click", "page tab", "SMS MASUK*"});
+
+    // An SMS reaching the simulated modem becomes an inbox row.
+    sim.receiveSms("+628111222333", "Halo dari ujung ke ujung");
+    QElapsedTimer t;
+    t.start();
+    int rows = 0;
+    while (t.elapsed() < 60000 && rows == 0) {
+        rows = dbScalar("select count(*) from inbox where pesan_sms = ?", {"Halo dari ujung ke ujung"}).toInt();
+        if (rows == 0) QThread::msleep(250);
+    }
+    EXPECT_EQ(rows, 1) << log().toStdString();
+
+    // SIGTERM takes the orderly shut-down.
+    terminate(*program);
+    EXPECT_EQ(setting("SHUTDOWNNORMAL"), "1");
+}
+
+}  // namespace
+}  // namespace tavo
