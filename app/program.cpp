@@ -19,6 +19,7 @@
 #include "app/startup.h"
 #include "app/thread_start.h"
 #include "app/windows/main_window.h"
+#include "app/windows/pending_windows.h"
 #include "common/db.h"
 #include "common/glo.h"
 #include "common/glo_settings.h"
@@ -29,6 +30,7 @@
 #include "services/instance_lock.h"
 #include "services/ulk.h"
 #include "shell/zarn.h"
+#include "utility/library_registry.h"
 #include "utility/vum.h"
 #include "utility/windows/popup_tray.h"
 
@@ -156,24 +158,12 @@ int runMainWindow(QElapsedTimer& sinceStart) {
 }  // namespace
 
 void initLibraries() {
-    VUM_INIT();
-    ULK_INIT();
-    KIZ_INIT();
-    ZARN_INIT();
-    KESPON_INIT();
-    LOMITAR_INIT();
-    MASK_INIT();
+    registerPendingWindows();
+    registerProgramLibraries();
+    initRegisteredLibraries();
 }
 
-void killLibraries() {
-    VUM_KILL();
-    ULK_KILL();
-    KIZ_KILL();
-    ZARN_KILL();
-    KESPON_KILL();
-    LOMITAR_KILL();
-    MASK_KILL();
-}
+void killLibraries() { killRegisteredLibraries(); }
 
 int runProgram(int argc, char** argv) {
     QElapsedTimer sinceStart;

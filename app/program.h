@@ -5,7 +5,9 @@ namespace tavo {
 
 int runProgram(int argc, char** argv);
 
-// Library starts and ends, in this order for both.
+// Registers every library of the build (generated from the tavo_library() calls).
+void registerProgramLibraries();
+// Library starts and ends, in the fixed library order for both.
 void initLibraries();
 void killLibraries();
 

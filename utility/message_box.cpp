@@ -17,9 +17,15 @@ namespace {
 
 std::atomic<MessageMode> mode{MessageMode::Auto};
 Guarded<std::function<void(const QString&, const QString&)>> sink;
+Guarded<HeadlessAnswerer> answerer;
 
-std::uint8_t headlessAnswer(const QString& message, const QString& caption, std::uint8_t defaultButton) {
+std::uint8_t headlessAnswer(const QString& message, const QString& caption, const QString& buttons,
+                            std::uint8_t defaultButton) {
     if (auto s = sink.get()) s(caption, message);
+    if (auto a = answerer.get()) {
+        const int answer = a(caption, message, buttons);
+        if (answer >= 0 && answer <= 2) return std::uint8_t(answer);
+    }
     return defaultButton == 1 || defaultButton == 2 ? defaultButton : 0;
 }
 
@@ -69,9 +75,11 @@ bool messageHeadless() {
 
 void setHeadlessMessageSink(std::function<void(const QString&, const QString&)> s) { sink.set(std::move(s)); }
 
+void setHeadlessMessageAnswerer(HeadlessAnswerer a) { answerer.set(std::move(a)); }
+
 std::uint8_t MESSAGEEX(const QString& message, const QString& caption, long kind, const QString& buttons,
                        std::uint8_t defaultButton, long timeout) {
-    if (messageHeadless()) return headlessAnswer(message, caption, defaultButton);
+    if (messageHeadless()) return headlessAnswer(message, caption, buttons, defaultButton);
     if (onGuiThread()) {
         MessageExDialog box(message, caption, kind, buttons, defaultButton, timeout);
         box.exec();
@@ -88,7 +96,7 @@ std::uint8_t MESSAGEEX(const QString& message, const QString& caption, long kind
 void MESSAGEEX_NOWAIT(const QString& message, const QString& caption, long kind, const QString& buttons,
                       std::uint8_t defaultButton, long timeout) {
     if (messageHeadless()) {
-        headlessAnswer(message, caption, defaultButton);
+        headlessAnswer(message, caption, buttons, defaultButton);
         return;
     }
     openOnGuiThread(message, caption, kind, buttons, defaultButton, timeout, nullptr);

@@ -12,6 +12,7 @@
 #include "utility/progress_queue.h"
 #include "utility/sql_escape.h"
 #include "utility/ussd_balance.h"
+#include "utility/window_open.h"
 #include "utility/window_registry.h"
 
 namespace tavo {
@@ -52,6 +53,11 @@ void setMessageMode(MessageMode mode);
 bool messageHeadless();
 // Called with (caption, message) for every box answered headless (e.g. to print it).
 void setHeadlessMessageSink(std::function<void(const QString&, const QString&)> sink);
+// Answers the boxes shown headless (tests script a person's answers): called with
+// (caption, message, buttons); 0, 1 or 2 is the answer, anything else keeps the default
+// button. An empty function restores the default answers.
+using HeadlessAnswerer = std::function<int(const QString& caption, const QString& message, const QString& buttons)>;
+void setHeadlessMessageAnswerer(HeadlessAnswerer answerer);
 
 // --- Library lifetime ----------------------------------------------------------
 void VUM_INIT();

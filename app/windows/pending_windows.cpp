@@ -1,0 +1,58 @@
+#include "app/windows/pending_windows.h"
+
+#include "utility/window_open.h"
+
+namespace tavo {
+
+void registerPendingWindows() {
+    // Windows with a code: at most one open.
+    registerPendingWindow(1, QStringLiteral("IMPORT_KONTAK_WIZARD"));
+    registerPendingWindow(11, QStringLiteral("KONFIGURASI"));
+    registerPendingWindow(12, QStringLiteral("SETING_AUTO_REPLY"));
+    registerPendingWindow(13, QStringLiteral("SETING_AUTO_FORWARD"));
+    registerPendingWindow(18, QStringLiteral("MSG_DELETE_ALL"));
+    registerPendingWindow(19, QStringLiteral("SETING_AUTO_RESPOND"));
+    registerPendingWindow(25, QStringLiteral("SETING_SMS_SPAM"));
+    registerPendingWindow(27, QStringLiteral("WIZARD_KONEKSI_MODEM"));
+    registerPendingWindow(33, QStringLiteral("TM_JORB_SANEK_LAPORAN_STOK"));
+    registerPendingWindow(39, QStringLiteral("KONFIGURASI_MODEM"));
+    registerPendingWindow(43, QStringLiteral("SETING_PREFIX"));
+    registerPendingWindow(61, QStringLiteral("UPDATE_KOTA"));
+    registerPendingWindow(62, QStringLiteral("UPDATE_PROPINSI"));
+    registerPendingWindow(63, QStringLiteral("UPDATE_SAPAAN"));
+    registerPendingWindow(96, QStringLiteral("EXPORT_WIZARD"));
+    registerPendingWindow(97, QStringLiteral("STATUS_MODEM_BROADCAST_16"));
+    registerPendingWindow(98, QStringLiteral("ABOUT_PROGRAM"));
+    registerPendingWindow(101, QStringLiteral("MOVE_SMS_OUTBOX_MODEM"));
+    registerPendingWindow(102, QStringLiteral("IMPORT_SMS_WIZARD"));
+    registerPendingWindow(105, QStringLiteral("COPY_MOVE_GRUP_KONTAK"));
+    registerPendingWindow(106, QStringLiteral("BROWSE_ULTAH"));
+    registerPendingWindow(114, QStringLiteral("CETAK_INBOX"));
+    registerPendingWindow(115, QStringLiteral("CETAK_SENT"));
+    registerPendingWindow(118, QStringLiteral("CETAK_KONTAK"));
+    registerPendingWindow(120, QStringLiteral("BACKUP"));
+    registerPendingWindow(122, QStringLiteral("KONFIGURASI_AKUN_MASKING"));
+    registerPendingWindow(127, QStringLiteral("CETAK_SPAM"));
+    registerPendingWindow(132, QStringLiteral("SETING_REG"));
+    registerPendingWindow(134, QStringLiteral("RESTORE_BACKUP"));
+    registerPendingWindow(138, QStringLiteral("SETING_DATABASE_EKSTERNAL_VORSKAN_PELDIN"));
+    registerPendingWindow(139, QStringLiteral("SETING_TM_AF_SERVER"));
+    registerPendingWindow(142, QStringLiteral("DELETE_SMS_OUTBOX_MODEM"));
+
+    // Windows without a code: a new one on every call.
+    registerPendingWindow(0, QStringLiteral("USSD"));
+    registerPendingWindow(0, QStringLiteral("KIRIM_SMS_KONTAK"));
+    registerPendingWindow(0, QStringLiteral("KIRIM_SMS_KONTAK_FORWARD"));
+    registerPendingWindow(0, QStringLiteral("KIRIM_SMS_GRUP"));
+    registerPendingWindow(0, QStringLiteral("KIRIM_SMS_FILTER"));
+    registerPendingWindow(0, QStringLiteral("KIRIM_SMS_EXCEL_FORMAT_BEBAS"));
+    registerPendingWindow(0, QStringLiteral("SEJARAH_SMS_KONTAK"));
+    registerPendingWindow(0, QStringLiteral("PENCARIAN_SMS"));
+    registerPendingWindow(0, QStringLiteral("GRUP_KONTAK"));
+    registerPendingWindow(0, QStringLiteral("SMS_DETIL_INBOX"));
+    registerPendingWindow(0, QStringLiteral("SMS_DETIL_INBOX_FONT_BESAR"));
+    registerPendingWindow(0, QStringLiteral("UPDATE_DIALOG_TEMPLATE"));
+    registerPendingWindow(0, QStringLiteral("UPDATE_SMS_TERJADWAL"));
+}
+
+}  // namespace tavo

@@ -1,0 +1,48 @@
+#pragma once
+// Windows opened by their code or name. Menus, the task panel, the tray and other windows
+// call openWindow; a library registers the opener of each of its windows once, from its
+// INIT. A window with a code exists at most once: opening it again brings the open one to
+// the front. A window with code 0 opens a new copy each time.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace tavo {
+
+// Builds the window for its text arguments and returns it (shown or not; openWindow shows
+// it, deletes it on close and registers it under its code). nullptr: nothing was opened
+// (a modal box already ran, or the arguments were refused).
+using WindowOpener = std::function<QWidget*(const QStringList& args)>;
+
+// The real opener of a window; it wins over a stand-in of the same name, whatever the
+// order of registration. A second registration of the name replaces the first.
+void registerWindow(std::uint8_t code, const QString& name, WindowOpener opener);
+// A stand-in for a window not built yet: opening it only says so (caption "Tavo-SMS").
+void registerPendingWindow(std::uint8_t code, const QString& name);
+
+// Opens a window by its name or code on the GUI thread (queued from other threads).
+// callerCaption: the caption of the menu item or button, shown by a stand-in.
+// True when a window was opened, raised, or (from another thread) queued to open;
+// false for an unknown window (logged), a stand-in, or an opener that opened nothing.
+bool openWindow(const QString& name, const QStringList& args = {}, const QString& callerCaption = {});
+bool openWindow(std::uint8_t code, const QStringList& args = {}, const QString& callerCaption = {});
+
+struct WindowTableRow {
+    std::uint8_t code = 0;
+    QString name;
+    bool pending = true;  // no real opener registered
+};
+// The table in registration order; empty name/0 code when unknown.
+std::vector<WindowTableRow> windowTable();
+std::uint8_t windowCode(const QString& name);
+QString windowName(std::uint8_t code);
+bool isPendingWindow(const QString& name);
+
+// The stand-in's message for a caller's caption.
+QString pendingWindowMessage(const QString& callerCaption);
+
+}  // namespace tavo
