@@ -91,6 +91,7 @@ bool RUN_KALKULATOR() { return runTool(DesktopTool::Calculator); }
 bool RUN_TASKMANAGER() { return runTool(DesktopTool::TaskManager); }
 bool RUN_FOLDER_APPDATA() { return openFolder(glo::ROOT_USER_APPDATA.get()); }
 bool RUN_EXPLORER_FOLDER(const QString& folder) { return openFolder(folder); }
+bool RUN_FILE_DESKTOP(const QString& file) { return openFolder(file); }
 
 void setDesktopToolStarters(std::function<bool(const QString&, const QStringList&)> startProgram,
                             std::function<bool(const QUrl&)> openUrl) {

@@ -32,6 +32,8 @@ bool RUN_TASKMANAGER();
 // glo::ROOT_USER_APPDATA / folder in the file manager.
 bool RUN_FOLDER_APPDATA();
 bool RUN_EXPLORER_FOLDER(const QString& folder);
+// Opens file with the program the desktop gives its type.
+bool RUN_FILE_DESKTOP(const QString& file);
 
 // Tests: replace how programs are started and folders opened (empty functions: the real ones).
 void setDesktopToolStarters(std::function<bool(const QString&, const QStringList&)> startProgram,
