@@ -15,7 +15,7 @@ namespace tavo {
 namespace {
 
 std::atomic<bool> initialised{false};
-QPointer<WebServerWindow> openWindow;
+QPointer<WebServerWindow> serverWindow;
 
 int numberOr(const QString& text, int fallback, int low, int high) {
     bool ok = false;
@@ -39,22 +39,22 @@ WebSettings readWebSettings(const QString& iniPath) {
 }
 
 WebServerWindow* openWebServer(const WebSettings& settings) {
-    if (openWindow) return openWindow;
+    if (serverWindow) return serverWindow;
     auto* window = new WebServerWindow(settings);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    openWindow = window;
+    serverWindow = window;
     return window;  // stays hidden
 }
 
 void WEBSERVER() {
-    if (openWindow) return;
+    if (serverWindow) return;
     openWebServer(readWebSettings(programIniPath()));
 }
 
-WebServerWindow* webServerWindow() { return openWindow; }
+WebServerWindow* webServerWindow() { return serverWindow; }
 
 void STOP_WEBSERVER() {
-    if (openWindow) delete openWindow.data();
+    if (serverWindow) delete serverWindow.data();
 }
 
 void START_WEBSERVER_IF_WANTED() {
