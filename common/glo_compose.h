@@ -18,3 +18,41 @@ inline Flag TEMPSMS_FLAG_FLASH{0};
 inline Flag TEMPSMS_FLAG_INTERVAL_SENT_JADWAL{0};
 
 }  // namespace tavo::glo
+
+namespace tavo {
+
+// One copy of the hand-over, taken by a compose window as it opens.
+struct ComposeHandover {
+    QString NO_HANDPHONE;  // entry 1 of TEMPSMS_NO_HANDPHONE
+    QString NO_HANDPHONE_AKHIR;
+    std::uint8_t FROM = 0;
+    long ID = 0;
+    long ID_KONTAK = 0;
+    QString NAMA_KONTAK;
+    long ID_GRUP = 0;
+    QString PESAN;
+    long ID_HARDWARE = 0;
+    QString REFERENSI;
+    std::uint8_t FLAG_FLASH = 0;
+    QString FLAG_INTERVAL_SENT_JADWAL;  // "T", "H", "M", "B" or ""
+};
+
+inline ComposeHandover composeHandoverSnapshot() {
+    ComposeHandover h;
+    h.NO_HANDPHONE = glo::TEMPSMS_NO_HANDPHONE[1].get();
+    h.NO_HANDPHONE_AKHIR = glo::TEMPSMS_NO_HANDPHONE_AKHIR.get();
+    h.FROM = glo::TEMPSMS_FROM;
+    h.ID = glo::TEMPSMS_ID;
+    h.ID_KONTAK = glo::TEMPSMS_ID_KONTAK;
+    h.NAMA_KONTAK = glo::TEMPSMS_NAMA_KONTAK.get();
+    h.ID_GRUP = glo::TEMPSMS_ID_GRUP;
+    h.PESAN = glo::TEMPSMS_PESAN.get();
+    h.ID_HARDWARE = glo::TEMPSMS_ID_HARDWARE.get().trimmed().toLong();
+    h.REFERENSI = glo::TEMPSMS_REFERENSI.get().trimmed();
+    h.FLAG_FLASH = glo::TEMPSMS_FLAG_FLASH;
+    const std::uint8_t interval = glo::TEMPSMS_FLAG_INTERVAL_SENT_JADWAL;
+    if (interval) h.FLAG_INTERVAL_SENT_JADWAL = QString(QChar(char16_t(interval)));
+    return h;
+}
+
+}  // namespace tavo

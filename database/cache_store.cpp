@@ -583,6 +583,119 @@ std::vector<QVariantList> CacheFile::rowsByKey(const QString& key, const QVarian
 
 std::vector<QVariantList> CacheFile::allRows(const QString& key) { return rowsByKey(key, {}); }
 
+namespace {
+
+// "(A LIKE ? ESCAPE '\\' OR B LIKE ? ...)" over the layout's columns, with its values.
+bool containsClause(const Layout& l, const QStringList& columns, const QString& word, QString* clause,
+                    QVariantList* values) {
+    if (word.isEmpty()) {
+        *clause = QStringLiteral("1");
+        return true;
+    }
+    QString pattern = word;
+    pattern.replace(u'\\', QStringLiteral("\\\\"));
+    pattern.replace(u'%', QStringLiteral("\\%"));
+    pattern.replace(u'_', QStringLiteral("\\_"));
+    pattern = u'%' + pattern + u'%';
+    QStringList parts;
+    for (const QString& c : columns) {
+        const bool known = std::any_of(l.columns.begin(), l.columns.end(), [&](const Column& col) { return col.name == c; });
+        if (!known) return false;
+        parts << c + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        values->append(pattern);
+    }
+    if (parts.isEmpty()) return false;
+    *clause = u'(' + parts.join(QStringLiteral(" OR ")) + u')';
+    return true;
+}
+
+}  // namespace
+
+std::vector<QVariantList> CacheFile::rowsContaining(const QString& key, const QStringList& columns,
+                                                    const QString& word, qint64 offset, int limit, bool descending) {
+    std::vector<QVariantList> out;
+    if (!d_) return out;
+    const auto it = d_->layout->keys.find(key);
+    QString clause;
+    QVariantList values;
+    if (it == d_->layout->keys.end() || !containsClause(*d_->layout, columns, word, &clause, &values)) {
+        error_ = QStringLiteral("no key or column");
+        return out;
+    }
+    const auto& cols = d_->layout->columns;
+    QStringList order = it->second;
+    order << cols[0].name;
+    if (descending)
+        for (QString& o : order) o += QStringLiteral(" DESC");
+    QSqlQuery q(d_->db());
+    q.prepare(QStringLiteral("SELECT * FROM rec WHERE %1 ORDER BY %2 LIMIT ? OFFSET ?").arg(clause, order.join(',')));
+    int i = 0;
+    for (const QVariant& v : values) q.bindValue(i++, v);
+    q.bindValue(i++, limit);
+    q.bindValue(i, offset);
+    if (!q.exec()) {
+        error_ = q.lastError().text();
+        return out;
+    }
+    while (q.next()) {
+        QVariantList row;
+        for (size_t c = 0; c < cols.size(); ++c) row.append(fromStored(cols[c], q.value(int(c))));
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+qint64 CacheFile::countContaining(const QStringList& columns, const QString& word) {
+    if (!d_) return 0;
+    QString clause;
+    QVariantList values;
+    if (!containsClause(*d_->layout, columns, word, &clause, &values)) return 0;
+    QSqlQuery q(d_->db());
+    q.prepare(QStringLiteral("SELECT count(*) FROM rec WHERE ") + clause);
+    int i = 0;
+    for (const QVariant& v : values) q.bindValue(i++, v);
+    if (!q.exec() || !q.next()) return 0;
+    return q.value(0).toLongLong();
+}
+
+std::vector<QVariantList> CacheFile::rowsContainingInIds(const QStringList& columns, const QString& word,
+                                                         qint64 fromId, qint64 toId) {
+    std::vector<QVariantList> out;
+    if (!d_) return out;
+    QString clause;
+    QVariantList values;
+    if (!containsClause(*d_->layout, columns, word, &clause, &values)) return out;
+    const auto& cols = d_->layout->columns;
+    QSqlQuery q(d_->db());
+    q.prepare(QStringLiteral("SELECT * FROM rec WHERE %1 >= ? AND %1 <= ? AND %2 ORDER BY %1 DESC")
+                  .arg(cols[0].name, clause));
+    q.bindValue(0, fromId);
+    q.bindValue(1, toId);
+    int i = 2;
+    for (const QVariant& v : values) q.bindValue(i++, v);
+    if (!q.exec()) {
+        error_ = q.lastError().text();
+        return out;
+    }
+    while (q.next()) {
+        QVariantList row;
+        for (size_t c = 0; c < cols.size(); ++c) row.append(fromStored(cols[c], q.value(int(c))));
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+bool CacheFile::idRange(qint64* lowest, qint64* highest) {
+    if (!d_) return false;
+    QSqlQuery q(d_->db());
+    if (!q.exec(QStringLiteral("SELECT min(%1), max(%1), count(*) FROM rec").arg(d_->layout->columns[0].name)) ||
+        !q.next() || q.value(2).toLongLong() == 0)
+        return false;
+    *lowest = q.value(0).toLongLong();
+    *highest = q.value(1).toLongLong();
+    return true;
+}
+
 bool removeCacheFile(CacheKind kind) {
     const QString path = cacheInfo(kind).path->get();
     if (path.isEmpty()) return false;

@@ -3,6 +3,7 @@
 // holding one record per table row. The database is always right; a cache can be
 // deleted at any time and is built again from the change feed.
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <memory>
 #include <optional>
@@ -84,6 +85,16 @@ public:
     std::vector<QVariantList> rowsByKey(const QString& key, const QVariantList& values);
     // Every row in the order of the key.
     std::vector<QVariantList> allRows(const QString& key = QStringLiteral("PRIMARY"));
+    // One page of the rows whose text columns contain word ("%" and "_" literal, case of
+    // ASCII letters ignored; an empty word matches every row), in the order of key.
+    std::vector<QVariantList> rowsContaining(const QString& key, const QStringList& columns, const QString& word,
+                                             qint64 offset, int limit, bool descending = false);
+    qint64 countContaining(const QStringList& columns, const QString& word);
+    // The same for the ids from fromId to toId, highest id first (for searches in steps).
+    std::vector<QVariantList> rowsContainingInIds(const QStringList& columns, const QString& word, qint64 fromId,
+                                                  qint64 toId);
+    // Lowest and highest id; false when the cache is empty.
+    bool idRange(qint64* lowest, qint64* highest);
 
     template <class R>
     bool get(qint64 id, R* rec) {

@@ -1,0 +1,37 @@
+#include "compose/windows/sent_window.h"
+
+#include <QApplication>
+#include <QThread>
+#include <QTimer>
+
+#include "common/glo.h"
+#include "utility/window_registry.h"
+
+namespace tavo::sent {
+
+SentWindow::SentWindow(std::uint8_t kind, const QString& title, QWidget* parent) : QWidget(parent, Qt::Window) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(title);
+    setAccessibleName(title);
+    ADD_THREAD_RECORD(kind, this);
+    auto* exitTimer = new QTimer(this);
+    connect(exitTimer, &QTimer::timeout, this, [this] {
+        if (glo::FLAG_EXIT_PROGRAM) close();
+    });
+    exitTimer->start(1000);
+}
+
+void SentWindow::present() {
+    show();
+    raise();
+    activateWindow();
+}
+
+bool onGuiThread() { return qApp && QThread::currentThread() == qApp->thread(); }
+
+void postToGui(std::function<void()> fn) {
+    if (!qApp) return;
+    QMetaObject::invokeMethod(qApp, std::move(fn), Qt::QueuedConnection);
+}
+
+}  // namespace tavo::sent
