@@ -41,16 +41,7 @@ void registerPendingWindows() {
 
     // Windows without a code: a new one on every call.
     registerPendingWindow(0, QStringLiteral("USSD"));
-    registerPendingWindow(0, QStringLiteral("KIRIM_SMS_KONTAK"));
-    registerPendingWindow(0, QStringLiteral("KIRIM_SMS_KONTAK_FORWARD"));
-    registerPendingWindow(0, QStringLiteral("KIRIM_SMS_GRUP"));
-    registerPendingWindow(0, QStringLiteral("KIRIM_SMS_FILTER"));
-    registerPendingWindow(0, QStringLiteral("KIRIM_SMS_EXCEL_FORMAT_BEBAS"));
-    registerPendingWindow(0, QStringLiteral("SEJARAH_SMS_KONTAK"));
-    registerPendingWindow(0, QStringLiteral("PENCARIAN_SMS"));
     registerPendingWindow(0, QStringLiteral("GRUP_KONTAK"));
-    registerPendingWindow(0, QStringLiteral("SMS_DETIL_INBOX"));
-    registerPendingWindow(0, QStringLiteral("SMS_DETIL_INBOX_FONT_BESAR"));
     registerPendingWindow(0, QStringLiteral("UPDATE_DIALOG_TEMPLATE"));
     registerPendingWindow(0, QStringLiteral("UPDATE_SMS_TERJADWAL"));
 }

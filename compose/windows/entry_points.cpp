@@ -8,6 +8,7 @@
 #include "compose/windows/excel_window.h"
 #include "compose/windows/history_window.h"
 #include "compose/windows/search_window.h"
+#include "utility/window_open.h"
 
 namespace tavo {
 namespace {
@@ -28,51 +29,61 @@ QWidget* open(Make make) {
 
 }  // namespace
 
-QWidget* KIRIM_SMS_KONTAK(const QString&) {
-    const ComposeHandover h = composeHandoverSnapshot();
-    return open([h] { return new sent::KontakWindow(h, false); });
+namespace {
+
+// The windows built unshown, as the window table's openers want them.
+QWidget* makeKontak() { return new sent::KontakWindow(composeHandoverSnapshot(), false); }
+QWidget* makeGrup() { return new sent::GrupWindow(composeHandoverSnapshot()); }
+QWidget* makeFilter() { return new sent::FilterWindow(composeHandoverSnapshot()); }
+QWidget* makeExcel() { return new sent::ExcelWindow(composeHandoverSnapshot()); }
+QWidget* makeForward() { return new sent::KontakWindow(composeHandoverSnapshot(), true); }
+QWidget* makeHistory(const QString& idKontak) {
+    long id = idKontak.trimmed().toLong();
+    if (id == 0) id = CARI_KONTAK();
+    return id != 0 ? new sent::HistoryWindow(id) : nullptr;
+}
+QWidget* makeSearch() { return new sent::SearchWindow; }
+QWidget* makeDetail(const QString& idInbox, bool large) {
+    return new sent::DetailWindow(idInbox.trimmed().toLong(), large);
 }
 
-QWidget* KIRIM_SMS_GRUP(const QString&) {
-    const ComposeHandover h = composeHandoverSnapshot();
-    return open([h] { return new sent::GrupWindow(h); });
-}
+QString arg(const QStringList& args, int i) { return i < args.size() ? args[i] : QString(); }
 
-QWidget* KIRIM_SMS_FILTER(const QString&) {
-    const ComposeHandover h = composeHandoverSnapshot();
-    return open([h] { return new sent::FilterWindow(h); });
-}
+}  // namespace
 
-QWidget* KIRIM_SMS_EXCEL_FORMAT_BEBAS(const QString&) {
-    const ComposeHandover h = composeHandoverSnapshot();
-    return open([h] { return new sent::ExcelWindow(h); });
-}
-
-QWidget* KIRIM_SMS_KONTAK_FORWARD(const QString&) {
-    const ComposeHandover h = composeHandoverSnapshot();
-    return open([h] { return new sent::KontakWindow(h, true); });
-}
+QWidget* KIRIM_SMS_KONTAK(const QString&) { return open(makeKontak); }
+QWidget* KIRIM_SMS_GRUP(const QString&) { return open(makeGrup); }
+QWidget* KIRIM_SMS_FILTER(const QString&) { return open(makeFilter); }
+QWidget* KIRIM_SMS_EXCEL_FORMAT_BEBAS(const QString&) { return open(makeExcel); }
+QWidget* KIRIM_SMS_KONTAK_FORWARD(const QString&) { return open(makeForward); }
 
 QWidget* SEJARAH_SMS_KONTAK(const QString& idKontak) {
-    const long id = idKontak.trimmed().toLong();
-    return open([id]() -> QWidget* {
-        const long chosen = id != 0 ? id : CARI_KONTAK();
-        return chosen != 0 ? new sent::HistoryWindow(chosen) : nullptr;
-    });
+    return open([idKontak] { return makeHistory(idKontak); });
 }
 
-QWidget* PENCARIAN_SMS() {
-    return open([] { return new sent::SearchWindow; });
-}
+QWidget* PENCARIAN_SMS() { return open(makeSearch); }
 
 QWidget* SMS_DETIL_INBOX(const QString&, const QString& idInbox, const QString&) {
-    const long id = idInbox.trimmed().toLong();
-    return open([id] { return new sent::DetailWindow(id, false); });
+    return open([idInbox] { return makeDetail(idInbox, false); });
 }
 
 QWidget* SMS_DETIL_INBOX_FONT_BESAR(const QString&, const QString& idInbox, const QString&) {
-    const long id = idInbox.trimmed().toLong();
-    return open([id] { return new sent::DetailWindow(id, true); });
+    return open([idInbox] { return makeDetail(idInbox, true); });
+}
+
+void registerSentWindows() {
+    registerWindow(0, QStringLiteral("KIRIM_SMS_KONTAK"), [](const QStringList&) { return makeKontak(); });
+    registerWindow(0, QStringLiteral("KIRIM_SMS_KONTAK_FORWARD"), [](const QStringList&) { return makeForward(); });
+    registerWindow(0, QStringLiteral("KIRIM_SMS_GRUP"), [](const QStringList&) { return makeGrup(); });
+    registerWindow(0, QStringLiteral("KIRIM_SMS_FILTER"), [](const QStringList&) { return makeFilter(); });
+    registerWindow(0, QStringLiteral("KIRIM_SMS_EXCEL_FORMAT_BEBAS"), [](const QStringList&) { return makeExcel(); });
+    registerWindow(0, QStringLiteral("SEJARAH_SMS_KONTAK"),
+                   [](const QStringList& args) { return makeHistory(arg(args, 0)); });
+    registerWindow(0, QStringLiteral("PENCARIAN_SMS"), [](const QStringList&) { return makeSearch(); });
+    registerWindow(0, QStringLiteral("SMS_DETIL_INBOX"),
+                   [](const QStringList& args) { return makeDetail(arg(args, 1), false); });
+    registerWindow(0, QStringLiteral("SMS_DETIL_INBOX_FONT_BESAR"),
+                   [](const QStringList& args) { return makeDetail(arg(args, 1), true); });
 }
 
 }  // namespace tavo
