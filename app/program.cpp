@@ -37,6 +37,7 @@
 #include "modem/kiz.h"
 #include "masking/mask.h"
 #include "autoreply/lomitar.h"
+#include "web/fep.h"
 
 namespace tavo {
 namespace {
@@ -141,6 +142,7 @@ int runMainWindow(QElapsedTimer& sinceStart) {
 
     window.show();
     window.openStep();
+    START_WEBSERVER_IF_WANTED();
     splash->raise();
     WRITE_LOG(QStringLiteral("Start-up to main window: %1 ms").arg(sinceStart.elapsed()));
 

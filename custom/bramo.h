@@ -34,7 +34,8 @@ QString configuredServerNumber(const QString& iniPath);
 }  // namespace bramo
 
 // --- Windows ---------------------------------------------------------------------------------
-// "Laporan Stok" (window kind 33). flag "1" registers the window in the open-window registry.
+// "Laporan Stok" (window kind 33), opened through the window table (BRAMO_INIT registers both);
+// an open one is brought to the front.
 void TM_JORB_SANEK_LAPORAN_STOK(const QString& flag);
 // "Seting Database Eksternal - Vorskan Peldin" (window kind 138).
 void SETING_DATABASE_EKSTERNAL_VORSKAN_PELDIN(const QString& flag);
@@ -44,7 +45,7 @@ void MAIN_TM_REPORT();
 inline constexpr std::uint8_t WINDOW_KIND_LAPORAN_STOK = 33;
 inline constexpr std::uint8_t WINDOW_KIND_DATABASE_EKSTERNAL = 138;
 
-// Library lifetime: once per process.
+// Library lifetime: once per process. INIT registers the two windows in the window table.
 void BRAMO_INIT();
 void BRAMO_KILL();
 

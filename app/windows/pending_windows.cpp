@@ -14,7 +14,6 @@ void registerPendingWindows() {
     registerPendingWindow(19, QStringLiteral("SETING_AUTO_RESPOND"));
     registerPendingWindow(25, QStringLiteral("SETING_SMS_SPAM"));
     registerPendingWindow(27, QStringLiteral("WIZARD_KONEKSI_MODEM"));
-    registerPendingWindow(33, QStringLiteral("TM_JORB_SANEK_LAPORAN_STOK"));
     registerPendingWindow(39, QStringLiteral("KONFIGURASI_MODEM"));
     registerPendingWindow(43, QStringLiteral("SETING_PREFIX"));
     registerPendingWindow(61, QStringLiteral("UPDATE_KOTA"));
@@ -35,7 +34,6 @@ void registerPendingWindows() {
     registerPendingWindow(127, QStringLiteral("CETAK_SPAM"));
     registerPendingWindow(132, QStringLiteral("SETING_REG"));
     registerPendingWindow(134, QStringLiteral("RESTORE_BACKUP"));
-    registerPendingWindow(138, QStringLiteral("SETING_DATABASE_EKSTERNAL_VORSKAN_PELDIN"));
     registerPendingWindow(139, QStringLiteral("SETING_TM_AF_SERVER"));
     registerPendingWindow(142, QStringLiteral("DELETE_SMS_OUTBOX_MODEM"));
 

@@ -15,6 +15,7 @@
 #include "database/settings_store.h"
 #include "services/ulk.h"
 #include "utility/vum.h"
+#include "utility/window_open.h"
 
 namespace tavo {
 namespace {
@@ -106,14 +107,7 @@ bool ExternalDbWindow::save() {
 }
 
 void SETING_DATABASE_EKSTERNAL_VORSKAN_PELDIN(const QString& flag) {
-    if (const long id = IS_RUNNING_WINDOW(WINDOW_KIND_DATABASE_EKSTERNAL)) {
-        FOKUS_WINDOW(id);
-        return;
-    }
-    auto* window = new ExternalDbWindow;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    if (flag.trimmed() == QLatin1String("1")) ADD_THREAD_RECORD(WINDOW_KIND_DATABASE_EKSTERNAL, window);
-    window->show();
+    openWindow(QStringLiteral("SETING_DATABASE_EKSTERNAL_VORSKAN_PELDIN"), {flag});
 }
 
 void MAIN_TM_REPORT() {

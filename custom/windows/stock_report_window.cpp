@@ -18,6 +18,7 @@
 #include "custom/windows/window_parts.h"
 #include "services/ulk.h"
 #include "utility/vum.h"
+#include "utility/window_open.h"
 
 namespace tavo {
 namespace {
@@ -186,14 +187,7 @@ void StockReportWindow::runFinished(const bramo::StockReportResult& result) {
 }
 
 void TM_JORB_SANEK_LAPORAN_STOK(const QString& flag) {
-    if (const long id = IS_RUNNING_WINDOW(WINDOW_KIND_LAPORAN_STOK)) {
-        FOKUS_WINDOW(id);
-        return;
-    }
-    auto* window = new StockReportWindow;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    if (flag.trimmed() == QLatin1String("1")) ADD_THREAD_RECORD(WINDOW_KIND_LAPORAN_STOK, window);
-    window->show();
+    openWindow(QStringLiteral("TM_JORB_SANEK_LAPORAN_STOK"), {flag});
 }
 
 }  // namespace tavo

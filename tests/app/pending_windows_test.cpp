@@ -4,6 +4,7 @@
 #include <map>
 
 #include "app/windows/pending_windows.h"
+#include "custom/bramo.h"
 #include "utility/vum.h"
 
 namespace tavo {
@@ -12,6 +13,7 @@ namespace {
 // The window codes the main window's commands use, each with its window.
 TEST(AppPendingWindows, EveryCommandWindowHasItsCodeAndAStandInSaysSo) {
     registerPendingWindows();
+    BRAMO_INIT();  // registers its windows in place of stand-ins
     const std::map<int, const char*> codes = {
         {1, "IMPORT_KONTAK_WIZARD"}, {11, "KONFIGURASI"}, {12, "SETING_AUTO_REPLY"}, {13, "SETING_AUTO_FORWARD"},
         {18, "MSG_DELETE_ALL"}, {19, "SETING_AUTO_RESPOND"}, {25, "SETING_SMS_SPAM"}, {27, "WIZARD_KONEKSI_MODEM"},

@@ -11,6 +11,7 @@
 #include "database/settings_store.h"
 #include "services/ulk.h"
 #include "tests/custom/custom_fixture.h"
+#include "utility/window_open.h"
 
 namespace tavo::test {
 namespace {
@@ -96,6 +97,34 @@ TEST_F(ExternalDbTest, FailedStoreIsNotReportedAsSavedAndLeavesTheGlobals) {
     EXPECT_FALSE(out_.boxes().contains("Seting telah disimpan."));
     EXPECT_EQ(glotm::VP_USER.get(), "lama");
     EXPECT_TRUE(out_.log().contains("Update_Konfigurasi_Tavo Error"));
+}
+
+TEST_F(ExternalDbTest, BothWindowsOpenByNameOnceAndComeToTheFront) {
+    BRAMO_INIT();
+    EXPECT_FALSE(isPendingWindow(QStringLiteral("TM_JORB_SANEK_LAPORAN_STOK")));
+    EXPECT_EQ(windowCode(QStringLiteral("SETING_DATABASE_EKSTERNAL_VORSKAN_PELDIN")), 138);
+    EXPECT_EQ(windowCode(QStringLiteral("TM_JORB_SANEK_LAPORAN_STOK")), 33);
+    SETING_DATABASE_EKSTERNAL_VORSKAN_PELDIN(QStringLiteral("1"));
+    TM_JORB_SANEK_LAPORAN_STOK(QStringLiteral("1"));
+    const long external = IS_RUNNING_WINDOW(WINDOW_KIND_DATABASE_EKSTERNAL);
+    const long stock = IS_RUNNING_WINDOW(WINDOW_KIND_LAPORAN_STOK);
+    ASSERT_NE(external, 0);
+    ASSERT_NE(stock, 0);
+    SETING_DATABASE_EKSTERNAL_VORSKAN_PELDIN(QStringLiteral("1"));
+    TM_JORB_SANEK_LAPORAN_STOK(QStringLiteral("1"));
+    int windows = 0;
+    for (const QTHREAD_ROW& row : threadRecords()) {
+        if (row.KIND == WINDOW_KIND_DATABASE_EKSTERNAL || row.KIND == WINDOW_KIND_LAPORAN_STOK) {
+            ++windows;
+            ASSERT_TRUE(row.WINDOW);
+            EXPECT_TRUE(row.WINDOW->isVisible());
+            row.WINDOW->close();
+        }
+    }
+    EXPECT_EQ(windows, 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(IS_RUNNING_WINDOW(WINDOW_KIND_DATABASE_EKSTERNAL), 0);
+    EXPECT_EQ(IS_RUNNING_WINDOW(WINDOW_KIND_LAPORAN_STOK), 0);
 }
 
 }  // namespace tavo::test
