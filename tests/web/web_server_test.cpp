@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <chrono>
 #include <future>
 #include <string>
@@ -204,10 +205,22 @@ TEST_F(WebServerTest, RequestTextsAreShownAndLoggedAsPlainText) {
     EXPECT_FALSE(shown.contains(u'\r') || shown.contains(u'\n') || shown.contains(QChar(0x1b)));
     EXPECT_TRUE(shown.contains("<b>bold</b>\\r\\n<script>")) << shown.toStdString();
 
+    // Choosing a row shows its text in the field of its kind.
+    w->clear();
+    w->addLog(QStringLiteral("10.0.0.2"), QStringLiteral("POST /a\r\nx=<b>1</b>"));
+    w->addLog(QStringLiteral("10.0.0.2"), QStringLiteral("GET /b"));
+    auto* list = w->findChild<QTreeWidget*>();
+    ASSERT_NE(list, nullptr);
+    list->setCurrentItem(list->topLevelItem(1));
+    EXPECT_EQ(w->lastPost(), QStringLiteral("POST /a\nx=<b>1</b>"));
+    EXPECT_TRUE(w->lastGet().isEmpty());
+    list->setCurrentItem(list->topLevelItem(0));
+    EXPECT_EQ(w->lastGet(), QStringLiteral("GET /b"));
+
     QFile f(w->logFilePath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << w->logFilePath().toStdString();
     const QString file = QString::fromUtf8(f.readAll());
-    EXPECT_EQ(file.count(u'\n'), 2);
+    EXPECT_EQ(file.count(u'\n'), 4);
     EXPECT_FALSE(file.contains(u'\r'));
     EXPECT_TRUE(file.contains("127.0.0.1  POST /form.htm")) << file.toStdString();
     EXPECT_TRUE(file.contains("<b>bold</b>\\r\\n<script>alert(1)</script>\\x1b[2J"));
