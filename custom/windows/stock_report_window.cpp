@@ -54,7 +54,7 @@ StockReportWindow::StockReportWindow(QWidget* parent) : QDialog(parent) {
     progress_ = new QProgressBar(this);
     progress_->setRange(0, 1);
     progress_->setValue(0);
-    progress_->setAccessibleName(QStringLiteral("Proses"));
+    progress_->setAccessibleName(QStringLiteral("Kemajuan proses"));
 
     process_ = new QPushButton(QStringLiteral(" &Proses"), this);
     cancel_ = new QPushButton(QStringLiteral("&Batal"), this);
