@@ -68,6 +68,7 @@ void installNotifiers() {
         if (kind == QLatin1String("error")) POPUP_TRAY_ERROR_MODEM_MASKING({}, text);
         else POPUP_TRAY(title, text, kind);
     });
+    kiz::setMaskingAccountWindow([](const QString& flag) { KONFIGURASI_AKUN_MASKING(flag); });
 }
 
 // The orderly shut-down on a thread of its own, so the window keeps its event loop;

@@ -10,11 +10,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("SMS MASKING");
 
-bool accountComplete() {
-    return !glom::MASKING_PROVIDER.get().isEmpty() && !glom::MASKING_USER.get().isEmpty() &&
-           !glom::MASKING_PASSWORD.get().isEmpty();
-}
-
 void copyAccount() {
     glom::MASKING_PROVIDER_TMP.set(glom::MASKING_PROVIDER.get());
     glom::MASKING_USER_TMP.set(glom::MASKING_USER.get());
@@ -25,7 +20,7 @@ void copyAccount() {
 
 Dispatcher::Dispatcher(BalanceLauncher launcher, MaskingNotifier notifier)
     : launcher_(std::move(launcher)), notifier_(std::move(notifier)) {
-    if (accountComplete()) copyAccount();
+    if (accountComplete(savedAccount())) copyAccount();
     glom::MASKING_BALANCE_CREDIT.set(QStringLiteral("-1"));
     glom::STATUS_SENDING_SMS_THREAD[1].store(0);
     for (int i = 1; i <= glom::MAX_SEND_SLOT; ++i) glom::ERRORCODE_SENDING_SMS_THREAD[i].store(0);
@@ -39,11 +34,11 @@ void Dispatcher::notify(const QString& text, const QString& kind) const {
 bool Dispatcher::tick() {
     if (glo::FLAG_EXIT_PROGRAM.load()) return false;
 
-    if (balanceCounter_ >= 6000 && accountComplete()) {
-        copyAccount();
-        glom::STATUS_REQUEST_BALANCE.store(1);
-        balanceCounter_ = 0;
-    }
+    const Account saved = savedAccount();
+    if (balanceCounter_ >= 6000 && accountComplete(saved) && raiseBalanceRequest(saved)) balanceCounter_ = 0;
+    if (accountComplete(saved) && !balanceRequestPending() && takeSavedAccountBalanceWish() &&
+        !raiseBalanceRequest(saved))
+        requestSavedAccountBalance();
     std::uint8_t raised = 1;
     if (glom::STATUS_REQUEST_BALANCE.compare_exchange_strong(raised, 2) && launcher_)
         launcher_(glom::MASKING_PROVIDER_TMP.get(), glom::MASKING_USER_TMP.get(), glom::MASKING_PASSWORD_TMP.get());

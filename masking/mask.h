@@ -3,6 +3,7 @@
 // sent through the HTTP interfaces of masking providers, with balance and
 // delivery requests. Wire forms, reply readers, error texts and the threads.
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 namespace tavo {
@@ -76,6 +77,23 @@ struct ReportReply {
 };
 ReportReply readReportReply(const QString& providerCode, const QString& reply);
 
+// --- Balance requests -------------------------------------------------------------------
+struct Account {
+    QString label, user, password, address;
+};
+// The saved account (glom:: MASKING_PROVIDER, _USER, _PASSWORD, _PROVIDER_WEB_ADDRESS).
+Account savedAccount();
+bool accountComplete(const Account& a);  // label, user and password given
+// State 1 (raised) or 2 (running).
+bool balanceRequestPending();
+// Raises a balance request for the account (copies first, state 1 last) unless one is
+// pending; false then, and the caller tries again once it has ended.
+bool raiseBalanceRequest(const Account& account);
+// Asks the dispatcher for the saved account's balance at its next free moment (after a test
+// of unsaved values replaced it).
+void requestSavedAccountBalance();
+bool takeSavedAccountBalanceWish();
+
 // Balance text as a whole number: "12,500", "12.500" and "12500" are 12500; a decimal
 // part ("1500.00") is dropped; a text without digits reads as 0, "-1" as -1.
 long long balanceNumber(const QString& text);
@@ -109,6 +127,25 @@ void setMaskingNotifier(MaskingNotifier notifier);
 // thread, each on a thread of its own. Stop: set glo::FLAG_EXIT_PROGRAM, then join.
 void startMaskingThreads();
 void joinMaskingThreads();
+
+// --- Windows (GUI thread) -----------------------------------------------------------------------
+// "Seting SMS Masking"; flag "1" registers it as window kind 122 (an open one is raised instead).
+void KONFIGURASI_AKUN_MASKING(const QString& flag);
+namespace mask {
+struct LoginResult {
+    QString label, user, password, address;  // all empty when the user left without logging in
+};
+// The progress dialog's tick (1000 ms; shorter in tests).
+void setProgressDialogTickMs(int ms);
+}  // namespace mask
+mask::LoginResult MASKING_LOGIN(const QString& label, const QString& user);
+// True when the user confirmed with the right code.
+bool MASKING_KONFIRMASI_PENGIRIMAN_SMS();
+// "Proses.....": mode 1 waits for the balance request (after raise() succeeded, when given:
+// it is tried on every tick until a pending request has ended); modes 2 to 11 wait for the
+// program's exit. False when the user closed it before its wait ended.
+bool DLG_PROGRESS_MASKING(const QString& text, std::uint8_t mode, std::function<bool()> raise = {});
+void MAIN_MASK();
 
 // Library lifetime: once per process.
 void MASK_INIT();

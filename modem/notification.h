@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "utility/number_text.h"
+
 namespace tavo {
 
 // Queues the daily report when due: 0 none of the modems 1..8 is on or queueing failed,
@@ -46,7 +48,6 @@ void checkAnswerChannels();
 
 // Texts.
 QString sentNoticeText(long count);  // "<count> SMS telah terkirim."
-QString groupThousands(qint64 value);  // 1234567 -> "1.234.567"
 QString dailyReportText(const QString& idInstalasi, const QDate& day, qint64 inboxCount, qint64 sentCount);
 
 enum class ChannelProblem { None, PrefixFilterOff, MaskingAccountMissing, ModemCannotSend };

@@ -5,13 +5,6 @@ namespace tavo::kiz {
 
 QString sentNoticeText(long count) { return QString::number(count) + QStringLiteral(" SMS telah terkirim."); }
 
-QString groupThousands(qint64 value) {
-    const bool negative = value < 0;
-    QString digits = QString::number(negative ? -value : value);
-    for (int i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char('.'));
-    return negative ? QLatin1Char('-') + digits : digits;
-}
-
 QString dailyReportText(const QString& idInstalasi, const QDate& day, qint64 inboxCount, qint64 sentCount) {
     QString id = idInstalasi;
     while (!id.isEmpty() && id.back().isSpace()) id.chop(1);
