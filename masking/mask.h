@@ -135,6 +135,8 @@ namespace mask {
 struct LoginResult {
     QString label, user, password, address;  // all empty when the user left without logging in
 };
+// Registers the account window (kind 122) with the window table; called by MASK_INIT.
+void registerMaskingWindows();
 // The progress dialog's tick (1000 ms; shorter in tests).
 void setProgressDialogTickMs(int ms);
 }  // namespace mask

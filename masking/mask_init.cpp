@@ -15,6 +15,7 @@ void MASK_INIT() {
     VUM_INIT();
     ULK_INIT();
     KESPON_INIT();
+    mask::registerMaskingWindows();
 }
 
 void MASK_KILL() {

@@ -30,7 +30,6 @@ void registerPendingWindows() {
     registerPendingWindow(115, QStringLiteral("CETAK_SENT"));
     registerPendingWindow(118, QStringLiteral("CETAK_KONTAK"));
     registerPendingWindow(120, QStringLiteral("BACKUP"));
-    registerPendingWindow(122, QStringLiteral("KONFIGURASI_AKUN_MASKING"));
     registerPendingWindow(127, QStringLiteral("CETAK_SPAM"));
     registerPendingWindow(132, QStringLiteral("SETING_REG"));
     registerPendingWindow(134, QStringLiteral("RESTORE_BACKUP"));

@@ -16,7 +16,7 @@
 #include "masking/mask.h"
 #include "utility/number_text.h"
 #include "utility/vum.h"
-#include "utility/window_registry.h"
+#include "utility/window_open.h"
 
 namespace tavo::mask {
 namespace {
@@ -196,17 +196,21 @@ void AccountWindow::done(int result) {
 namespace tavo {
 
 void KONFIGURASI_AKUN_MASKING(const QString& flag) {
-    const bool registered = flag == QLatin1String("1");
-    if (registered) {
-        if (const long id = IS_RUNNING_WINDOW(mask::KIND_AKUN_MASKING)) {
-            FOKUS_WINDOW(id);
-            return;
-        }
+    // "1": one window, registered under its kind; otherwise a window of its own.
+    if (flag == QLatin1String("1")) {
+        openWindow(QStringLiteral("KONFIGURASI_AKUN_MASKING"), {flag});
+        return;
     }
     auto* window = new mask::AccountWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);
-    if (registered) ADD_THREAD_RECORD(mask::KIND_AKUN_MASKING, window);
     window->show();
 }
+
+namespace mask {
+void registerMaskingWindows() {
+    registerWindow(KIND_AKUN_MASKING, QStringLiteral("KONFIGURASI_AKUN_MASKING"),
+                   [](const QStringList&) -> QWidget* { return new AccountWindow; });
+}
+}  // namespace mask
 
 }  // namespace tavo
