@@ -3,8 +3,9 @@
 #include <QApplication>
 #include <map>
 
+#include "app/program.h"
 #include "app/windows/pending_windows.h"
-#include "custom/bramo.h"
+#include "utility/library_registry.h"
 #include "utility/vum.h"
 
 namespace tavo {
@@ -12,8 +13,11 @@ namespace {
 
 // The window codes the main window's commands use, each with its window.
 TEST(AppPendingWindows, EveryCommandWindowHasItsCodeAndAStandInSaysSo) {
+    // The libraries register their real windows when they start; stand-ins cover the rest.
+    clearLibraryRegistrations();
+    registerProgramLibraries();
+    initRegisteredLibraries();
     registerPendingWindows();
-    BRAMO_INIT();  // registers its windows in place of stand-ins
     const std::map<int, const char*> codes = {
         {1, "IMPORT_KONTAK_WIZARD"}, {11, "KONFIGURASI"}, {12, "SETING_AUTO_REPLY"}, {13, "SETING_AUTO_FORWARD"},
         {18, "MSG_DELETE_ALL"}, {19, "SETING_AUTO_RESPOND"}, {25, "SETING_SMS_SPAM"}, {27, "WIZARD_KONEKSI_MODEM"},
@@ -47,6 +51,8 @@ TEST(AppPendingWindows, EveryCommandWindowHasItsCodeAndAStandInSaysSo) {
     EXPECT_EQ(shown, pending);
     EXPECT_TRUE(threadRecords().empty());
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    killRegisteredLibraries();
+    clearLibraryRegistrations();
 }
 
 }  // namespace
