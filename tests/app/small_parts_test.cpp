@@ -116,6 +116,28 @@ TEST(AppPopupTray, NoticeShowsItsTextsAndClosesAfterItsShowTime) {
     EXPECT_EQ(POPUP_QUOTA_SHOW_MS, 10000);
 }
 
+TEST(AppPopupTray, SecondNoticeStandsAboveTheFirstAndTakesItsPlaceLater) {
+    auto* first = new PopupTrayWindow("SMS MASUK", "1 SMS baru", "inbox", false, 60000);
+    QPointer<PopupTrayWindow> firstGuard(first);
+    first->show();
+    auto* second = new PopupTrayWindow("# SMS MASKING #", "Saldo habis", "error", true, 60000);
+    QPointer<PopupTrayWindow> secondGuard(second);
+    second->show();
+    EXPECT_FALSE(first->geometry().intersects(second->geometry()));
+    EXPECT_LT(second->geometry().bottom(), first->geometry().top());
+    const QRect lowest = first->geometry();
+    first->close();
+    QTRY_VERIFY_WITH_TIMEOUT(firstGuard.isNull(), 3000);
+    // The corner is free again: the next notice goes there, not above the second.
+    auto* third = new PopupTrayWindow("SMS MASUK", "2 SMS baru", "inbox", false, 60000);
+    QPointer<PopupTrayWindow> thirdGuard(third);
+    third->show();
+    EXPECT_EQ(third->geometry(), lowest);
+    second->close();
+    third->close();
+    QTRY_VERIFY_WITH_TIMEOUT(secondGuard.isNull() && thirdGuard.isNull(), 3000);
+}
+
 TEST(InstallationSettingsTest, ReadsTheSectionAndDeciphersTheFooter) {
     setCipherKeys({QString(32, 'K'), QStringLiteral("alpha bravo delta"), QStringLiteral("kunci123")});
     QTemporaryDir dir;

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <algorithm>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "common/glo.h"
 #include "utility/vum.h"
@@ -32,6 +34,12 @@ QString kindIcon(const QString& kind) {
     if (kind == QLatin1String("3")) return QStringLiteral("not-connected");
     if (kind == QLatin1String("4")) return QStringLiteral("error");
     return {};
+}
+
+// Notices on screen, oldest first (GUI thread only): a new one goes above the others.
+std::vector<QPointer<PopupTrayWindow>>& openNotices() {
+    static std::vector<QPointer<PopupTrayWindow>> list;
+    return list;
 }
 
 bool noDisplay() {
@@ -84,7 +92,23 @@ PopupTrayWindow::PopupTrayWindow(const QString& title, const QString& text, cons
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect r = screen->availableGeometry();
-        move(r.right() - width() - 8, r.bottom() - height() - 8);
+        auto& open = openNotices();
+        open.erase(std::remove_if(open.begin(), open.end(), [](const auto& w) { return w.isNull(); }),
+                   open.end());
+        // The lowest place in the corner's column that no notice on screen covers; the
+        // corner itself when the column is full.
+        QRect place(r.right() - width() - 8, r.bottom() - 8 - height(), width(), height());
+        for (bool moved = true; moved && place.top() >= r.top();) {
+            moved = false;
+            for (const auto& w : open) {
+                if (!w->geometry().adjusted(0, -4, 0, 4).intersects(place)) continue;
+                place.moveBottom(w->geometry().top() - 4 - 1);
+                moved = true;
+            }
+        }
+        if (place.top() < r.top()) place.moveBottom(r.bottom() - 8);
+        move(place.topLeft());
+        open.emplace_back(this);
     }
     // Checks the exit flag every second and closes after the show time.
     auto* timer = new QTimer(this);
