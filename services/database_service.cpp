@@ -1,8 +1,12 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
+#include "common/glo.h"
 #include "common/glo_paths.h"
 #include "common/ini_file.h"
 #include "services/private_server.h"
@@ -48,7 +52,7 @@ bool START_DATABASE_SERVICE(QString* error) {
         std::lock_guard lock(serverMutex);
         if (!server) server = std::make_unique<PrivateServer>(QFileInfo(myIniPath()).absolutePath());
         if (!server->start(user, password, error)) {
-            WRITE_LOG(QStringLiteral("Start_Database_Service Error ") + *error);
+            WRITE_LOG_THROTTLED(QStringLiteral("Start_Database_Service Error ") + *error);
             return false;
         }
     }
@@ -68,7 +72,7 @@ bool START_DATABASE_SERVICE(QString* error) {
     closeThreadDb();
     if (!ok) {
         *error = err.isEmpty() ? lastDbError() : err;
-        WRITE_LOG(QStringLiteral("Start_Database_Service Error ") + *error);
+        WRITE_LOG_THROTTLED(QStringLiteral("Start_Database_Service Error ") + *error);
         return false;
     }
     return true;
@@ -83,6 +87,92 @@ void STOP_DATABASE_SERVICE() {
     std::lock_guard lock(serverMutex);
     if (server) server->stop();
     server.reset();
+}
+
+bool ADOPT_DATABASE_SERVICE() {
+    std::lock_guard lock(serverMutex);
+    if (!server || !server->adoptIfStartedByThisProgram()) return false;
+    WRITE_LOG(QStringLiteral("Database server left running by an earlier run: it is stopped at this run's end"));
+    return true;
+}
+
+namespace {
+
+struct Watch {
+    std::mutex m;
+    std::condition_variable cv;
+    bool stop = false;
+    std::thread thread;
+};
+std::mutex watchMutex;
+std::unique_ptr<Watch> watch;
+
+// The pause before the next restart: 1 s, doubling up to a minute.
+std::chrono::seconds restartPause(int failedRestarts) {
+    return std::chrono::seconds(std::min(60, 1 << std::min(failedRestarts, 6)));
+}
+
+void watchServer(Watch* w, const std::function<void(const QString&)>& notify) {
+    using clock = std::chrono::steady_clock;
+    bool outage = false;
+    int failedRestarts = 0;
+    clock::time_point nextTry;
+    for (;;) {
+        {
+            std::unique_lock lock(w->m);
+            if (w->cv.wait_for(lock, std::chrono::milliseconds(250), [w] { return w->stop; })) return;
+        }
+        if (glo::FLAG_EXIT_PROGRAM.load() != 0) return;
+        bool supervised = false;
+        bool alive = false;
+        {
+            std::lock_guard lock(serverMutex);
+            supervised = server && server->startedHere();
+            alive = supervised && server->serverProcessAlive();
+        }
+        if (!supervised || (alive && !outage)) continue;
+        if (!outage) {
+            outage = true;
+            failedRestarts = 0;
+            nextTry = clock::now() + restartPause(0);
+            WRITE_LOG(QStringLiteral("Database server ended unexpectedly: it is started again"));
+            if (notify)
+                notify(tr2(QStringLiteral("Server database berhenti. Tavo-SMS menjalankannya kembali."),
+                           QStringLiteral("The database server stopped. Tavo-SMS is starting it again.")));
+        }
+        if (clock::now() < nextTry) continue;
+        QString error;
+        if (START_DATABASE_SERVICE(&error)) {
+            outage = false;
+            WRITE_LOG(QStringLiteral("Database server started again"));
+            continue;
+        }
+        nextTry = clock::now() + restartPause(++failedRestarts);
+    }
+}
+
+}  // namespace
+
+void START_DATABASE_WATCH(std::function<void(const QString& text)> notify) {
+    std::lock_guard lock(watchMutex);
+    if (watch || !usesPrivateServer()) return;
+    watch = std::make_unique<Watch>();
+    watch->thread = std::thread([w = watch.get(), notify = std::move(notify)] {
+        watchServer(w, notify);
+        closeThreadDb();
+    });
+}
+
+void STOP_DATABASE_WATCH() {
+    std::lock_guard lock(watchMutex);
+    if (!watch) return;
+    {
+        std::lock_guard l(watch->m);
+        watch->stop = true;
+    }
+    watch->cv.notify_all();
+    if (watch->thread.joinable()) watch->thread.join();
+    watch.reset();
 }
 
 }  // namespace tavo

@@ -1,6 +1,8 @@
 #include "services/instance_lock.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <string.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -12,11 +14,13 @@
 namespace tavo {
 namespace {
 
-int openLockFile() {
+int openLockFile(QString* error = nullptr) {
     QDir().mkpath(dataFolder());
     const QByteArray p = QFile::encodeName(ProgramLock::path());
     // Close-on-exec: child processes (the database server) must not keep the lock.
-    return ::open(p.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = ::open(p.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 && error) *error = ProgramLock::path() + QStringLiteral(": ") + QString::fromLocal8Bit(::strerror(errno));
+    return fd;
 }
 
 }  // namespace
@@ -27,7 +31,8 @@ ProgramLock::~ProgramLock() { release(); }
 
 bool ProgramLock::acquire() {
     if (fd_ >= 0) return true;
-    const int fd = openLockFile();
+    openError_.clear();
+    const int fd = openLockFile(&openError_);
     if (fd < 0) return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);

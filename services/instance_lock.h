@@ -13,16 +13,19 @@ public:
     ProgramLock(const ProgramLock&) = delete;
     ProgramLock& operator=(const ProgramLock&) = delete;
 
-    // Takes the lock without waiting; false when another holder has it.
+    // Takes the lock without waiting; false when another holder has it or the lock file
+    // cannot be made (then openError() says why).
     bool acquire();
     void release();
     bool held() const { return fd_ >= 0; }
+    const QString& openError() const { return openError_; }
 
     // The lock file: dataFolder() + "/tavo-sms.lock".
     static QString path();
 
 private:
     int fd_ = -1;
+    QString openError_;
 };
 
 // True when the program lock is held (by another process, or another ProgramLock).

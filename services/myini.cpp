@@ -107,5 +107,34 @@ DbParams connectionSettings() {
 
 void GET_OWNERSTRING() { setDbParams(connectionSettings()); }
 
+bool COMMAND_CONFIGDB_PORT(const QString& port) {
+    GET_EQUATE_WINDOWS_OS();
+    INISIALISASI_FILENAME_AND_PATH();
+    if (findMyIni().isEmpty()) return false;
+    GET_PORT_MYINI();
+    const QString caption = QStringLiteral("Tavo-SMS");
+    const QString wanted = port.trimmed();
+    if (wanted.isEmpty()) {
+        QString current = OWNERSTRING_PORT().trimmed();
+        if (current.isEmpty()) current = QStringLiteral("3308");
+        MESSAGEEX(QStringLiteral("Konfigurasi database Program sekarang berada pada Port ") + current +
+                      QStringLiteral(", anda bisa mengubahnya berjalan pada port yang lain.\r\n\r\n"
+                                     "tavo-sms /configdb PORT (3306, 3307, 3308 atau 3309)"),
+                  caption, MSG_INFORMATION, QStringLiteral("OK"));
+        return true;
+    }
+    if (choosePort(wanted) != wanted) {
+        MESSAGEEX(QStringLiteral("Port ") + wanted.left(20) +
+                      QStringLiteral(" tidak bisa dipakai: pilih 3306, 3307, 3308 atau 3309."),
+                  caption, MSG_EXCLAMATION, QStringLiteral("OK"));
+        return false;
+    }
+    PUT_PORT_MYINI(wanted);
+    MESSAGEEX(QStringLiteral("Data telah disimpan.\r\n\r\nKomputer perlu di-restart agar perubahan bisa diterapkan.\r\n"
+                             "Tekan tombol OK dan restart komputer."),
+              caption, MSG_INFORMATION, QStringLiteral("OK"));
+    return true;
+}
+
 
 }  // namespace tavo

@@ -74,6 +74,13 @@ bool processAlive(pid_t pid) {
     return close < 0 || close + 2 >= line.size() || line.at(close + 2) != 'Z';
 }
 
+// Whether the process runs with this my.ini (a pid may have been reused since it was written down).
+bool runsWithIni(pid_t pid, const QString& myIni) {
+    QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    return f.readAll().split('\0').contains(QStringLiteral("--defaults-file=%1").arg(myIni).toLocal8Bit());
+}
+
 QString quoted(QString path) {
     path.replace('\\', '/');
     if (!path.endsWith('/')) path += '/';
@@ -167,9 +174,11 @@ pid_t PrivateServer::pid() const {
 
 bool PrivateServer::running() const { return socketAnswers(socketPath()); }
 
-bool PrivateServer::waitUntilAnswering(int msecs) const {
+bool PrivateServer::waitUntilAnswering(int msecs, pid_t process) const {
     for (int waited = 0; waited < msecs; waited += 50) {
         if (running()) return true;
+        // A server that ended (a bad option, a damaged data folder) will not answer.
+        if (process > 0 && !processAlive(process)) return false;
         QThread::msleep(50);
     }
     return running();
@@ -184,7 +193,7 @@ bool PrivateServer::waitForLogin(const QString& user, const QString& password, i
     return false;
 }
 
-bool PrivateServer::install(const QString& appUser, const QString& appPassword, QString* error) {
+bool PrivateServer::install(QString* error) {
     const QString tool = findTool(QStringLiteral("mariadb-install-db"));
     if (tool.isEmpty()) {
         *error = QStringLiteral("mariadb-install-db tidak ditemukan (paket mariadb-server belum terpasang)");
@@ -203,22 +212,31 @@ bool PrivateServer::install(const QString& appUser, const QString& appPassword, 
         QDir(dataDir()).removeRecursively();
         return false;
     }
-    // The first start creates the program's own account from a private one-off file.
-    initFile_ = folder_ + QStringLiteral("/first-start.sql");
-    QFile f(initFile_);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        *error = QStringLiteral("cannot write ") + initFile_;
+    return true;
+}
+
+bool PrivateServer::writeAccountScript(const QString& appUser, const QString& appPassword, QString* error) {
+    QFile f(accountScript());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) ||
+        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        f.remove();
+        *error = QStringLiteral("cannot write ") + accountScript();
         return false;
     }
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QString sql;
     for (const char* host : {"localhost", "127.0.0.1"}) {
         const QString who = sqlText(appUser) + '@' + sqlText(QLatin1String(host));
         sql += QStringLiteral("CREATE USER IF NOT EXISTS ") + who + QStringLiteral(" IDENTIFIED BY ") +
                sqlText(appPassword) + QStringLiteral(";\n");
+        sql += QStringLiteral("ALTER USER ") + who + QStringLiteral(" IDENTIFIED BY ") + sqlText(appPassword) +
+               QStringLiteral(";\n");
         sql += QStringLiteral("GRANT ALL PRIVILEGES ON *.* TO ") + who + QStringLiteral(" WITH GRANT OPTION;\n");
     }
-    f.write(sql.toUtf8());
+    if (f.write(sql.toUtf8()) < 0 || !f.flush()) {
+        f.remove();
+        *error = QStringLiteral("cannot write ") + accountScript();
+        return false;
+    }
     return true;
 }
 
@@ -229,17 +247,35 @@ bool PrivateServer::start(const QString& appUser, const QString& appPassword, QS
         *error = QStringLiteral("cannot write ") + myIni();
         return false;
     }
+    // A script left behind by a start that was cut off holds the password in clear.
+    QFile::remove(accountScript());
+    // Until the program's account has logged in once, every start applies the account script.
+    const bool accountPending = QFileInfo::exists(accountPendingMark());
     if (running()) {
-        startedHere_ = false;
-        return true;
+        if (!accountPending || waitForLogin(appUser, appPassword, 1000)) {
+            startedHere_ = false;
+            return true;
+        }
+        // A half-made installation's server, without the account: start it again with the script.
+        stop(true);
     }
+    QFile::remove(ownerRecord());
     QDir().mkpath(folder_ + QStringLiteral("/tmp"));
     const bool fresh = !QFileInfo::exists(dataDir() + QStringLiteral("/mysql"));
-    if (fresh && !install(appUser, appPassword, error)) return false;
+    if (fresh) {
+        QFile mark(accountPendingMark());
+        if (!mark.open(QIODevice::WriteOnly)) {
+            *error = QStringLiteral("cannot write ") + accountPendingMark();
+            return false;
+        }
+        mark.close();
+        if (!install(error)) return false;
+    }
+    const bool withAccount = fresh || accountPending;
     const int p = port();
     if (!portFree(p)) {
         *error = QStringLiteral("Port %1 sudah dipakai program lain; server database Tavo-SMS tidak bisa dijalankan. "
-                                "Ganti port dengan tavo-sms /configdb.")
+                                "Ganti port dengan tavo-sms /configdb PORT (3306 sampai 3309).")
                      .arg(p);
         return false;
     }
@@ -250,27 +286,60 @@ bool PrivateServer::start(const QString& appUser, const QString& appPassword, QS
     }
     QStringList args{QStringLiteral("--defaults-file=") + myIni()};
     if (geteuid() == 0) args << QStringLiteral("--user=root");
-    if (!initFile_.isEmpty() && QFileInfo::exists(initFile_)) args << QStringLiteral("--init-file=") + initFile_;
+    if (withAccount) {
+        if (!writeAccountScript(appUser, appPassword, error)) return false;
+        args << QStringLiteral("--init-file=") + accountScript();
+    }
     qint64 childPid = 0;
     if (!QProcess::startDetached(server, args, folder_, &childPid)) {
+        QFile::remove(accountScript());
         *error = QStringLiteral("cannot start ") + server;
         return false;
     }
-    bool up = waitUntilAnswering(60000);
-    // The account file is read after the socket opens: keep it until the account answers.
-    if (up && !initFile_.isEmpty()) up = waitForLogin(appUser, appPassword, 60000);
-    if (!initFile_.isEmpty()) {
-        QFile::remove(initFile_);
-        initFile_.clear();
-    }
+    const pid_t started = static_cast<pid_t>(childPid);
+    bool up = waitUntilAnswering(60000, started);
+    // The script is read after the socket opens: keep it until the account answers.
+    if (up && withAccount) up = waitForLogin(appUser, appPassword, 60000);
+    QFile::remove(accountScript());
     if (!up) {
         *error = QStringLiteral("server database tidak menjawab: ") + tail(errorLog(), 5);
-        if (childPid > 0) ::kill(static_cast<pid_t>(childPid), SIGTERM);
+        if (started > 0) {
+            child_ = started;
+            startedHere_ = true;
+            stop();
+        }
         return false;
     }
+    if (withAccount) QFile::remove(accountPendingMark());
     startedHere_ = true;
-    child_ = static_cast<pid_t>(childPid);
+    child_ = started;
+    writeOwnerRecord();
     return true;
+}
+
+bool PrivateServer::startedByThisProgram() const {
+    QFile f(ownerRecord());
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const pid_t recorded = static_cast<pid_t>(f.readAll().trimmed().toLong());
+    return recorded > 0 && recorded == pid() && processAlive(recorded) && runsWithIni(recorded, myIni());
+}
+
+bool PrivateServer::adoptIfStartedByThisProgram() {
+    if (startedHere_ || !startedByThisProgram()) return false;
+    startedHere_ = true;
+    child_ = pid();
+    return true;
+}
+
+bool PrivateServer::serverProcessAlive() const {
+    const pid_t p = startedHere_ && child_ > 0 ? child_ : pid();
+    return p > 0 && processAlive(p);
+}
+
+void PrivateServer::writeOwnerRecord() const {
+    QFile f(ownerRecord());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    f.write(QByteArray::number(static_cast<long long>(child_)) + '\n');
 }
 
 bool PrivateServer::stop(bool force) {
@@ -278,9 +347,15 @@ bool PrivateServer::stop(bool force) {
     const pid_t p = startedHere_ && child_ > 0 ? child_ : pid();
     startedHere_ = false;
     child_ = 0;
-    if (p <= 0 || ::kill(p, SIGTERM) != 0) return !running();
+    if (p <= 0 || ::kill(p, SIGTERM) != 0) {
+        QFile::remove(ownerRecord());
+        return !running();
+    }
     for (int i = 1; i <= 1200; ++i) {
-        if (!processAlive(p)) return true;
+        if (!processAlive(p)) {
+            QFile::remove(ownerRecord());
+            return true;
+        }
         QThread::msleep(50);
         // A server still starting up may miss the first signal: ask again.
         if (i % 40 == 0) ::kill(p, SIGTERM);
@@ -288,7 +363,9 @@ bool PrivateServer::stop(bool force) {
     // Stuck for a minute: end it the hard way; InnoDB recovers on the next start.
     ::kill(p, SIGKILL);
     for (int i = 0; i < 100 && processAlive(p); ++i) QThread::msleep(50);
-    return !processAlive(p);
+    if (processAlive(p)) return false;
+    QFile::remove(ownerRecord());
+    return true;
 }
 
 }  // namespace tavo

@@ -16,6 +16,12 @@ public:
     QString dataDir() const { return folder_ + QStringLiteral("/data"); }
     QString socketPath() const;
     QString errorLog() const { return folder_ + QStringLiteral("/error.log"); }
+    // The one-off script that makes the program's account (password in clear, kept only
+    // while a start runs) and the mark that the account has not logged in yet.
+    QString accountScript() const { return folder_ + QStringLiteral("/first-start.sql"); }
+    QString accountPendingMark() const { return folder_ + QStringLiteral("/account-pending"); }
+    // The pid of the server a run of the program started, while it runs.
+    QString ownerRecord() const { return folder_ + QStringLiteral("/tavo-sms-server.pid"); }
     int port() const;
 
     // Writes my.ini when it is missing (port 0: the default 3308).
@@ -24,8 +30,15 @@ public:
     // my.ini gets a TCP port that nobody listens on now.
     void useFreePortUnlessRunning();
     // Installs the data folder when needed, starts the server unless it already runs,
-    // and waits until it answers. appUser/appPassword get created on a fresh install.
+    // and waits until it answers. appUser/appPassword get created on a fresh install, and
+    // again at every start until that account has logged in.
     bool start(const QString& appUser, const QString& appPassword, QString* error);
+    // The running server was started by a run of this program (its owner record says so).
+    bool startedByThisProgram() const;
+    // Takes such a server over, so that stop() ends it; false when it is someone else's.
+    bool adoptIfStartedByThisProgram();
+    // The server process this object knows of is alive (answering or not).
+    bool serverProcessAlive() const;
     // Stops the server when this object started it (or always, with force).
     bool stop(bool force = false);
     bool running() const;
@@ -38,14 +51,16 @@ public:
     static int pickFreePort();
 
 private:
-    bool install(const QString& appUser, const QString& appPassword, QString* error);
-    bool waitUntilAnswering(int msecs) const;
+    bool install(QString* error);
+    bool writeAccountScript(const QString& appUser, const QString& appPassword, QString* error);
+    void writeOwnerRecord() const;
+    // process > 0: gives up as soon as that process has ended.
+    bool waitUntilAnswering(int msecs, pid_t process = 0) const;
     bool waitForLogin(const QString& user, const QString& password, int msecs) const;
 
     QString folder_;
     bool startedHere_ = false;
     pid_t child_ = 0;
-    QString initFile_;
 };
 
 }  // namespace tavo

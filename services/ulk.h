@@ -3,6 +3,7 @@
 // maintenance commands, and the hex block cipher.
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "common/db.h"
 
@@ -53,6 +54,9 @@ QString bufferPoolSetting(double totalMegabytes);
 QString choosePort(const QString& myIniPort);
 // "/configdb": the port window.
 void COMMAND_CONFIGDB();
+// "/configdb" without a display: an empty port prints the current one; 3306 to 3309 is
+// written to my.ini. False (with a message) for any other port or a missing my.ini.
+bool COMMAND_CONFIGDB_PORT(const QString& port);
 
 // --- Hex block cipher -----------------------------------------------------------
 QString ENCRYPTHEX(const QString& text);
@@ -82,8 +86,16 @@ bool START_DATABASE_SERVICE(QString* error);
 // A private server beside others (tests, benchmarks): unless it already runs it moves
 // to a free port, then starts as START_DATABASE_SERVICE does.
 bool START_OWN_DATABASE_SERVICE(QString* error);
-// Stops the private server when this process started it.
+// Stops the private server when this process started it (or took it over).
 void STOP_DATABASE_SERVICE();
+// The main program, once it holds the program lock: a private server that an earlier run
+// started and left running (a crash) becomes this run's, to be stopped at its end. A
+// server someone else started stays theirs. True when one was taken over.
+bool ADOPT_DATABASE_SERVICE();
+// While the main window runs: restarts this run's private server when it ends (1 s pause,
+// doubling to a minute between failed restarts) and calls notify once per outage.
+void START_DATABASE_WATCH(std::function<void(const QString& text)> notify);
+void STOP_DATABASE_WATCH();
 }  // namespace tavo
 
 #include "services/desktop_tools.h"
