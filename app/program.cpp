@@ -43,10 +43,31 @@ namespace tavo {
 namespace {
 
 int signalPipe[2] = {-1, -1};
+std::atomic<bool> terminationRequested{false};
 
 void onTerminationSignal(int) {
+    terminationRequested.store(true);
     const char c = 1;
     [[maybe_unused]] const ssize_t w = ::write(signalPipe[1], &c, 1);
+}
+
+// Termination signals are caught from before the database server starts, so that a stop
+// during start-up still ends the server this run started.
+void catchTerminationSignals() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
+    struct sigaction sa {};
+    sa.sa_handler = onTerminationSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+}
+
+void restoreTerminationSignals() {
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
+    signal(SIGHUP, SIG_DFL);
 }
 
 // Without a display the program runs on the offscreen platform (no tray, pop-ups logged).
@@ -100,22 +121,14 @@ int runMainWindow(QElapsedTimer& sinceStart) {
     MainWindow window([&shutdown] { shutdown.request(); });
 
     // Termination signals take the road of the tray menu's exit.
-    QSocketNotifier* notifier = nullptr;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
-        notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
+    if (signalPipe[0] >= 0) {
+        auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
         QObject::connect(notifier, &QSocketNotifier::activated, &window, [&shutdown] {
             char c;
             [[maybe_unused]] const ssize_t r = ::read(signalPipe[0], &c, 1);
             WRITE_LOG(QStringLiteral("Termination signal: orderly shut-down"));
             shutdown.request();
         });
-        struct sigaction sa {};
-        sa.sa_handler = onTerminationSignal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        sigaction(SIGTERM, &sa, nullptr);
-        sigaction(SIGINT, &sa, nullptr);
-        sigaction(SIGHUP, &sa, nullptr);
     }
 
     auto* splash = new SplashWindow;
@@ -140,6 +153,7 @@ int runMainWindow(QElapsedTimer& sinceStart) {
     joins.workers = [t = threads.get()](std::chrono::milliseconds ms) { return t->joinWorkers(ms); };
     setShutdownJoins(joins);
     START_THREAD_ALL(*threads);
+    START_DATABASE_WATCH([](const QString& text) { POPUP_TRAY(QStringLiteral("Tavo-SMS"), text, QStringLiteral("4")); });
 
     window.show();
     window.openStep();
@@ -149,12 +163,8 @@ int runMainWindow(QElapsedTimer& sinceStart) {
 
     QApplication::exec();
     shutdown.finish();
+    STOP_DATABASE_WATCH();
     setShutdownJoins({});
-    if (notifier) {
-        signal(SIGTERM, SIG_DFL);
-        signal(SIGINT, SIG_DFL);
-        signal(SIGHUP, SIG_DFL);
-    }
     return 0;
 }
 
@@ -184,16 +194,19 @@ int runProgram(int argc, char** argv) {
     });
 
     initLibraries();
+    catchTerminationSignals();
     ProgramLock lock;
     int rc = 0;
-    switch (STARTUP_PROGRAM(QApplication::arguments().mid(1), lock)) {
+    switch (STARTUP_PROGRAM(QApplication::arguments().mid(1), lock, &terminationRequested)) {
         case StartupResult::Ready: rc = runMainWindow(sinceStart); break;
         case StartupResult::Ended: rc = 0; break;
         case StartupResult::Failed: rc = 1; break;
     }
     killLibraries();
     closeThreadDb();
+    STOP_DATABASE_WATCH();
     STOP_DATABASE_SERVICE();
+    restoreTerminationSignals();
     if (lock.held()) WRITE_LOG(QStringLiteral("Tavo-SMS ended"));
     lock.release();
     return rc;

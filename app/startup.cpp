@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 #include <QThread>
+#include <functional>
+#include <utility>
 
 #include "app/cache_check.h"
 #include "app/install_state.h"
@@ -43,7 +45,7 @@ bool settingsTableExists() {
 
 // The database server: the private one is started here; an external one is waited for,
 // a minute at a time, as long as the user wants to wait.
-bool connectDatabase() {
+bool connectDatabase(const std::function<bool()>& stopped) {
     QString error;
     if (START_DATABASE_SERVICE(&error)) return true;
     if (usesPrivateServer()) return false;
@@ -52,6 +54,7 @@ bool connectDatabase() {
         waited.start();
         while (waited.elapsed() < 60000) {
             QThread::msleep(500);
+            if (stopped()) return false;
             if (START_DATABASE_SERVICE(&error)) return true;
         }
         const std::uint8_t again = MESSAGEEX(
@@ -68,7 +71,7 @@ bool autorunMustEnd(bool autorun, const QString& shutdownNormal) {
     return autorun && settingNumber(shutdownNormal) != 0;
 }
 
-bool runMaintenanceCommand(MaintenanceCommand command) {
+bool runMaintenanceCommand(MaintenanceCommand command, const QString& argument) {
     switch (command) {
         case MaintenanceCommand::Reg: return COMMAND_REG_COM();
         case MaintenanceCommand::Info: return COMMAND_INFO();
@@ -77,6 +80,7 @@ bool runMaintenanceCommand(MaintenanceCommand command) {
             COMMAND_CHECK_MYINI();
             return true;
         case MaintenanceCommand::ConfigDb:
+            if (messageHeadless()) return COMMAND_CONFIGDB_PORT(argument);
             INISIALISASI_FILENAME_AND_PATH();
             setCipherKeys(loadCipherKeys(glo::ROOT_USER_CONFIG.get()));
             COMMAND_CONFIGDB();
@@ -95,7 +99,13 @@ bool runMaintenanceCommand(MaintenanceCommand command) {
     return true;
 }
 
-StartupResult STARTUP_PROGRAM(const QStringList& args, ProgramLock& lock) {
+StartupResult STARTUP_PROGRAM(const QStringList& args, ProgramLock& lock, const std::atomic<bool>* stopRequested) {
+    bool stopLogged = false;
+    const auto stopped = [stopRequested, &stopLogged] {
+        if (!stopRequested || !stopRequested->load()) return false;
+        if (!std::exchange(stopLogged, true)) WRITE_LOG(QStringLiteral("Termination signal during start-up: not started"));
+        return true;
+    };
     glo::PROGRAM_PATH.set(programFolder());
     glo::USER_NAME_WINDOWS.set(userName());
     GET_EQUATE_WINDOWS_OS();
@@ -105,11 +115,15 @@ StartupResult STARTUP_PROGRAM(const QStringList& args, ProgramLock& lock) {
 
     const ProgramSwitches sw = parseSwitches(args);
     if (sw.command != MaintenanceCommand::None)
-        return runMaintenanceCommand(sw.command) ? StartupResult::Ended : StartupResult::Failed;
+        return runMaintenanceCommand(sw.command, sw.commandArgument) ? StartupResult::Ended : StartupResult::Failed;
     if (sw.resetRoundRobin) glo::RESET_ROUND_ROBIN = 1;
 
     // One instance: the second one never touches the database.
     if (!lock.acquire()) {
+        if (!lock.openError().isEmpty()) {
+            MESSAGEEX(DATA_FOLDER_TEXT + QStringLiteral("\r\n\r\n") + lock.openError(), kCaption, MSG_EXCLAMATION);
+            return StartupResult::Failed;
+        }
         if (!sw.autorun) MESSAGEEX(ALREADY_RUNNING_TEXT, kCaption, MSG_INFORMATION);
         return StartupResult::Ended;
     }
@@ -117,14 +131,24 @@ StartupResult STARTUP_PROGRAM(const QStringList& args, ProgramLock& lock) {
     INISIALISASI_FILENAME_AND_PATH();
     setCipherKeys(loadCipherKeys(glo::ROOT_USER_CONFIG.get()));
     SETPATH_TO_APPDATA();
-    if (!connectDatabase()) {
+    if (stopped()) return StartupResult::Ended;
+    if (!connectDatabase(stopped)) {
+        if (stopped()) return StartupResult::Ended;
         MESSAGEEX(DATABASE_NOT_RUNNING_TEXT, kCaption, MSG_INFORMATION);
         return StartupResult::Failed;
     }
+    ADOPT_DATABASE_SERVICE();
+    if (stopped()) return StartupResult::Ended;
 
+    const auto schemaFailed = [] {
+        WRITE_LOG(QStringLiteral("Cek_DDL did not finish: not started"));
+        MESSAGEEX(SCHEMA_CHECK_TEXT, kCaption, MSG_EXCLAMATION);
+        return StartupResult::Failed;
+    };
     // A new database has no settings table yet: the schema comes first, so that the
     // automatic-start rule reads and writes a table instead of failing with a message.
-    if (!settingsTableExists() && !CEK_DDL()) return StartupResult::Ended;
+    if (!settingsTableExists() && !CEK_DDL()) return schemaFailed();
+    if (stopped()) return StartupResult::Ended;
     if (autorunMustEnd(sw.autorun, GET_KONFIGURASI_TAVO(QStringLiteral("SHUTDOWNNORMAL")))) {
         WRITE_LOG(QStringLiteral("Automatic start after a normal shut-down: not started"));
         return StartupResult::Ended;
@@ -133,10 +157,13 @@ StartupResult STARTUP_PROGRAM(const QStringList& args, ProgramLock& lock) {
 
     CEK_INSTALL_STATE(glo::PROGRAM_PATH.get());
     CEK_VERSI_PROGRAM();
-    if (!CEK_DDL()) return StartupResult::Ended;
+    if (!CEK_DDL()) return schemaFailed();
+    if (stopped()) return StartupResult::Ended;
     Cek_Sinkronisasi();
+    if (stopped()) return StartupResult::Ended;
     Maintenance_List_TPS();
     IMPORT_PREFIX_AREA(glo::PROGRAM_PATH.get());
+    if (stopped()) return StartupResult::Ended;
     return StartupResult::Ready;
 }
 

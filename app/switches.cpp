@@ -14,19 +14,24 @@ constexpr CommandSwitch kCommands[] = {
     {MaintenanceCommand::ReloadAll, "/reloadall"}, {MaintenanceCommand::ModemOff, "/modemoff"},
 };
 
-bool present(const QStringList& args, const char* text) {
-    for (const QString& a : args)
-        if (a.trimmed().compare(QLatin1String(text), Qt::CaseInsensitive) == 0) return true;
-    return false;
+qsizetype position(const QStringList& args, const char* text) {
+    for (qsizetype i = 0; i < args.size(); ++i)
+        if (args[i].trimmed().compare(QLatin1String(text), Qt::CaseInsensitive) == 0) return i;
+    return -1;
 }
+
+bool present(const QStringList& args, const char* text) { return position(args, text) >= 0; }
 
 }  // namespace
 
 ProgramSwitches parseSwitches(const QStringList& args) {
     ProgramSwitches s;
     for (const CommandSwitch& c : kCommands) {
-        if (present(args, c.text)) {
+        const qsizetype at = position(args, c.text);
+        if (at >= 0) {
             s.command = c.command;
+            const QString next = args.value(at + 1).trimmed();
+            if (!next.startsWith('/')) s.commandArgument = next;
             return s;
         }
     }

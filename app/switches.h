@@ -8,6 +8,7 @@ enum class MaintenanceCommand { None, Reg, Info, MyIni, ConfigDb, ReloadAll, Mod
 
 struct ProgramSwitches {
     MaintenanceCommand command = MaintenanceCommand::None;  // the first one present, in the tested order
+    QString commandArgument;  // the argument after the command's switch ("/configdb 3307"), "" when none
     bool resetRoundRobin = false;  // "/reset" or "/resetrr" (no effect with a command)
     bool autorun = false;          // "/autorun" or "autorun" (no effect with a command)
 };

@@ -17,9 +17,16 @@ Guarded<DbParams>& paramsStore() {
 std::atomic<unsigned> paramsGeneration{0};
 std::atomic<unsigned> connectionCounter{0};
 
+// Outages of the server connection: counted as they begin, the current one open until
+// some connection opens again.
+std::atomic<unsigned> outagesBegun{0};
+std::atomic<bool> outageOpen{false};
+std::atomic<bool> outageNoticeTaken{false};
+
 struct ThreadConnection {
     QString name;
     unsigned generation = 0;
+    unsigned outagesBefore = 0;  // outagesBegun when this connection opened
     QString lastError;
     ~ThreadConnection() { close(); }
     void close() {
@@ -41,10 +48,23 @@ bool isConnectionLost(const QString& code) {
            code == "4031";
 }
 
+// hadConnection: an open connection broke (rather than a connect failing). A connection
+// older than the last outage broke in that outage, and starts no new one.
+void noteConnectionLost(bool hadConnection) {
+    if (outageOpen.load()) return;
+    if (hadConnection && tls.outagesBefore != outagesBegun.load()) return;
+    outageNoticeTaken.store(false);
+    outagesBegun.fetch_add(1);
+    outageOpen.store(true);
+}
+
 void noteFailure(const QSqlError& err, QString* error, QString* code) {
     *error = err.text().trimmed();
     *code = err.nativeErrorCode();
-    if (isConnectionLost(*code)) tls.close();
+    if (isConnectionLost(*code)) {
+        noteConnectionLost(true);
+        tls.close();
+    }
 }
 
 }  // namespace
@@ -96,13 +116,20 @@ QSqlDatabase threadDb() {
     QSqlDatabase db = addDbConnection(tls.name, p, 5);
     if (!db.open()) {
         tls.lastError = db.lastError().text().trimmed();
+        if (isConnectionLost(db.lastError().nativeErrorCode())) noteConnectionLost(false);
         db = QSqlDatabase();
         tls.close();
         return QSqlDatabase();
     }
     tls.lastError.clear();
+    tls.outagesBefore = outagesBegun.load();
+    outageOpen.store(false);
     return db;
 }
+
+bool dbConnectionLost() { return outageOpen.load(); }
+
+bool takeDbOutageNotice() { return outageOpen.load() && !outageNoticeTaken.exchange(true); }
 
 QString lastDbError() { return tls.lastError; }
 

@@ -34,6 +34,11 @@ QSqlDatabase threadDb();
 QString lastDbError();
 // Closes and forgets this thread's connection (call before a thread or the program ends).
 void closeThreadDb();
+// The server went out of reach (a lost connection or a failed connect) and no connection
+// has opened since.
+bool dbConnectionLost();
+// True once per such outage, for the one notice the user gets about it.
+bool takeDbOutageNotice();
 
 using Row = QVector<QVariant>;
 using Rows = std::vector<Row>;

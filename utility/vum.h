@@ -21,7 +21,11 @@ namespace tavo {
 // Appends "dd-mm-yyyy hh:mm:ss  message" to this run's log file (message cut to 10000).
 void WRITE_LOG(const QString& message);
 // Up to three lines (blank ones skipped, each trimmed); show = 1 also shows the error box.
+// The same failure (the same three messages) is written once a minute at most, and while the
+// database connection is lost only the outage's first failure shows a box.
 void WRITE_LOGEX(const QString& message1, const QString& message2, const QString& message3, std::uint8_t show);
+// WRITE_LOG for a failure that can repeat: the same message once a minute at most.
+void WRITE_LOG_THROTTLED(const QString& message);
 // Queues an entry for the table log_program (text trimmed, cut to 1024).
 void WRITE_LOG_PROGRAM(const QString& text, long modem);
 // The log line WRITE_LOG writes for message at time t (without the line break).
