@@ -237,6 +237,9 @@ void ComposeWindow::poll() {
     if (!progressDialog_ && elapsed_.elapsed() >= 1000) {
         progressDialog_ = new QProgressDialog(T("Mengantri", "SMS dimasukkan ke antrian..."), T("BatalProses", "Batal"), 0,
                                               0, this);
+        auto* cancel = new QPushButton(T("BatalProses", "Batal"), progressDialog_);
+        cancel->setAccessibleName(T("BatalNama", "Batal"));
+        progressDialog_->setCancelButton(cancel);
         progressDialog_->setWindowTitle(windowTitle());
         progressDialog_->setAccessibleName(T("Proses", "Proses"));
         progressDialog_->setMinimumDuration(0);

@@ -42,7 +42,7 @@ public:
     QTableView* table() const { return table_; }
     ContactPageModel* model() const { return model_; }
     // The chosen contacts (after accept).
-    std::vector<KONTAK_LIST_TPS> chosen() const { return chosen_; }
+    const std::vector<KONTAK_LIST_TPS>& chosen() const { return chosen_; }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
