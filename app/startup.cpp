@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QThread>
 #include <functional>
 #include <utility>
@@ -78,7 +79,7 @@ bool runMaintenanceCommand(MaintenanceCommand command, const QString& argument) 
         case MaintenanceCommand::MyIni:
             INISIALISASI_FILENAME_AND_PATH();
             COMMAND_CHECK_MYINI();
-            return true;
+            return QFileInfo::exists(myIniPath());  // without it the command changed nothing
         case MaintenanceCommand::ConfigDb:
             if (messageHeadless()) return COMMAND_CONFIGDB_PORT(argument);
             INISIALISASI_FILENAME_AND_PATH();

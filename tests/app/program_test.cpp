@@ -2,6 +2,7 @@
 // point at the test server and a fresh database.
 #include <QRegularExpression>
 #include <QThread>
+#include <cstdio>
 #include <functional>
 
 #include "database/schema.h"
@@ -122,12 +123,6 @@ TEST_F(AppProgram, FailuresEndWithTheirOwnMessageAndAFailureStatus) {
 
 TEST_F(AppProgram, ConfigDbWithoutDisplayTakesThePortAsArgument) {
     const QString myIni = home_.path() + "/data/mysql/my.ini";
-    QDir().mkpath(home_.path() + "/data/mysql");
-    {
-        QFile f(myIni);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[mysqld]\nport=3308\n\n[client]\nport=3308\n");
-    }
     const auto run = [&](const QStringList& args, QString* out) {
         auto p = start(args);
         if (!p->waitForFinished(20000)) {
@@ -140,6 +135,17 @@ TEST_F(AppProgram, ConfigDbWithoutDisplayTakesThePortAsArgument) {
         return p->exitCode();
     };
     QString out;
+    // Without my.ini neither command can do its work: each says so and fails.
+    for (const QStringList& args : {QStringList{"/configdb", "3307"}, QStringList{"/myini"}}) {
+        EXPECT_NE(run(args, &out), 0) << args.join(' ').toStdString();
+        EXPECT_TRUE(out.contains("file my.ini tidak ditemukan di")) << out.toStdString();
+    }
+    QDir().mkpath(home_.path() + "/data/mysql");
+    {
+        QFile f(myIni);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[mysqld]\nport=3308\n\n[client]\nport=3308\n");
+    }
     EXPECT_EQ(run({"/configdb"}, &out), 0);
     EXPECT_TRUE(out.contains("sekarang berada pada Port 3308")) << out.toStdString();
     EXPECT_EQ(run({"/configdb", "3307"}, &out), 0);
@@ -216,6 +222,8 @@ TEST_F(AppProgram, PrivateServerIsRestartedWhenItDiesAndStoppedOnEveryExit) {
     EXPECT_EQ(third->exitStatus(), QProcess::NormalExit);
     EXPECT_TRUE(waitFor([&] { return processEnded(started); }, 10000));
     EXPECT_FALSE(server.running());
+    std::printf("signal taken during start-up: %s\n",
+                log().contains("Termination signal during start-up") ? "yes" : "no (after it)");
 }
 
 }  // namespace
