@@ -37,6 +37,7 @@ inline std::atomic<long> TANGGAL_START_PROGRAM{0};  // day number of the start
 inline std::atomic<long> JAM_START_PROGRAM{0};      // time number of the start
 inline Flag RESET_ROUND_ROBIN{0};               // "/reset" or "/resetrr" given
 inline Flag MAIN_WINDOW_OPEN_AND_READY{0};      // set by the main window's open step
+inline Flag FLAG_PROGRAM_LOCK{0};               // 1 while the program is locked (not stored)
 
 // Program and message handling
 inline Text PASSWORD_UNLOCK;                                   // "PWDUNLOCK" (30)
@@ -52,6 +53,8 @@ inline Text WAV_DETECT;                                        // fixed: <progra
 inline Text NOTIFIKASI_POPUP_SMS_MASUK{QStringLiteral("Y")};   // "NOTISMSMASUK"
 inline Text NOTIFIKASI_POPUP_SMS_KELUAR{QStringLiteral("Y")};  // "NOTISMSKELUAR"
 inline Text SIGNATURE;                                         // "SIGNATURE" (254)
+inline Text HEADER;                                            // "HEADER" (254)
+inline Text FOOTER;                                            // "FOOTER" (254)
 inline Text PESAN_SMS_ULTAH;                                   // "PESANSMSULTH" (1600)
 inline std::atomic<long> JAM_SMS_ULTAH1{0};                    // "JAMSMSULTAH1" (time)
 inline std::atomic<long> JAM_SMS_ULTAH2{0};                    // "JAMSMSULTAH2" (time)

@@ -4,6 +4,7 @@
 #include "database/mydummy.h"
 #include "database/schema.h"
 #include "database/settings_store.h"
+#include "database/settings_table.h"
 #include "database/cache_store.h"
 #include "database/lookup_kontak.h"
 #include "database/modem_choice.h"
