@@ -35,6 +35,7 @@
 #include "utility/windows/popup_tray.h"
 
 #include "modem/kiz.h"
+#include "modem/notifier.h"
 #include "masking/mask.h"
 #include "autoreply/lomitar.h"
 #include "web/fep.h"
@@ -77,14 +78,15 @@ void chooseDisplay() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-class TrayEngineNotifier : public kiz::EngineNotifier {
-public:
-    void playSound(const QString& path) override { playSoundFile(path); }
-    void popup(const QString& title, const QString& text) override { POPUP_TRAY(title, text, QStringLiteral("1")); }
-};
-
+// The engine's events, received on the GUI thread.
 void installNotifiers() {
-    kiz::setEngineNotifier(std::make_shared<TrayEngineNotifier>());
+    const auto events = kiz::engineEvents();
+    QObject::connect(events.get(), &kiz::EngineEvents::soundRequested, qApp,
+                     [](const QString& path) { playSoundFile(path); });
+    QObject::connect(events.get(), &kiz::EngineEvents::popupRequested, qApp,
+                     [](const QString& title, const QString& text) { POPUP_TRAY(title, text, QStringLiteral("1")); });
+    QObject::connect(events.get(), &kiz::EngineEvents::inboxDetailRequested, qApp, &openInboxDetailWindow);
+    kiz::setEngineNotifier(events);
     setMaskingNotifier([](const QString& title, const QString& text, const QString& kind) {
         if (kind == QLatin1String("error")) POPUP_TRAY_ERROR_MODEM_MASKING({}, text);
         else POPUP_TRAY(title, text, kind);
@@ -169,6 +171,10 @@ int runMainWindow(QElapsedTimer& sinceStart) {
 }
 
 }  // namespace
+
+void openInboxDetailWindow(qlonglong idInbox, bool bigFont) {
+    openWindow(kiz::inboxDetailWindowName(bigFont), {QStringLiteral("1"), QString::number(idInbox), QString()});
+}
 
 void initLibraries() {
     registerPendingWindows();

@@ -61,7 +61,7 @@ bool ModemThread::readMemory(const QString& memory) {
     glo::FLAG_BUSY_MCORE[n] = glo::BUSY_READ_INBOX;
     auto finish = [n] {
         glo::REQUEST[n] = 0;
-        glo::REQUESTCOMPLETED[n] = glo::RES_INBOX_READ;
+        kiz::completeRequest(n, glo::RES_INBOX_READ);
         glo::FLAG_BUSY_MCORE[n] = 0;
     };
     if (!obj_->IsModemConnected()) {
@@ -131,6 +131,7 @@ bool ModemThread::readMemory(const QString& memory) {
     }
     finish();
     glo::FLAG_LEFT_STATUSBAR_REFRESH = 1;
+    kiz::notifyListChanged(kiz::EngineList::StatusBar);
     return true;
 }
 
@@ -243,7 +244,8 @@ void ModemThread::storeInbox() {
     lastStoreFailed_ = id == 0;
     if (id == 0) return;
     lastInboxId_ = id;
-    if (glo::DIALOG_DETIL_SMS_MASUK.get().trimmed() == QLatin1String("Y")) {
+    // No detail window while the program is locked.
+    if (glo::DIALOG_DETIL_SMS_MASUK.get().trimmed() == QLatin1String("Y") && glo::FLAG_PROGRAM_LOCK.load() == 0) {
         if (auto nt = engineNotifier())
             if (nt->openInboxDetail(id, glo::DETIL_SMS_MASUK_FONT_BESAR.get().trimmed() == QLatin1String("Y")))
                 markInboxRead(id);

@@ -12,6 +12,7 @@
 #include "modemwrap/ostrelvanide.h"
 #include "utility/phone_number.h"
 #include "utility/vum.h"
+#include "modem/notifier.h"
 
 namespace tavo::kiz {
 namespace {
@@ -52,6 +53,7 @@ bool ModemThread::stopping() const { return closing_ || glo::FLAG_EXIT_PROGRAM.l
 void ModemThread::setStatus(const QString& word) {
     glo::FLAG_STATUSBAR_MODEM[n_].set(word);
     glo::FLAG_LEFT_STATUSBAR_REFRESH = 1;
+    kiz::notifyListChanged(kiz::EngineList::StatusBar);
 }
 
 void ModemThread::drawGapLength() {
@@ -352,7 +354,7 @@ void ModemThread::connectModem() {
         setStatus({});
         glo::ERRORCODE[n].set({});
         glo::ERRORDESCRIPTION[n].set({});
-        glo::REQUESTCOMPLETED[n] = glo::RES_CONNECT_DONE;
+        kiz::completeRequest(n, glo::RES_CONNECT_DONE);
         glo::REQUEST[n] = 0;
         glo::FLAG_BUSY_MCORE[n] = 0;
     } else {
@@ -362,7 +364,7 @@ void ModemThread::connectModem() {
         glo::REQUEST[n] = 0;
         glo::FLAG_BUSY_MCORE[n] = 0;
         setStatus(QStringLiteral("Error"));
-        glo::REQUESTCOMPLETED[n] = glo::RES_CONNECT_DONE;
+        kiz::completeRequest(n, glo::RES_CONNECT_DONE);
         refreshModemListRow(n);
     }
     KOSONGKAN_ARRAY_MODEM(n);

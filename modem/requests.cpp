@@ -9,6 +9,7 @@
 #include "modemwrap/ostrelvanide.h"
 #include "utility/phone_number.h"
 #include "utility/vum.h"
+#include "modem/notifier.h"
 
 namespace tavo::kiz {
 namespace {
@@ -54,8 +55,9 @@ void ModemThread::readInformation() {
         glo::SHORT_DESKRIPSI_MODEM[n].set({});
     }
     done(n);
-    glo::REQUESTCOMPLETED[n] = glo::RES_INFO_READ;
+    kiz::completeRequest(n, glo::RES_INFO_READ);
     glo::FLAG_LEFT_STATUSBAR_REFRESH = 1;
+    kiz::notifyListChanged(kiz::EngineList::StatusBar);
     refreshModemListRow(n);
 }
 
@@ -115,10 +117,11 @@ void ModemThread::ussd() {
             balanceFromUssd(n, answer);
         }
         glo::FLAG_LEFT_STATUSBAR_REFRESH = 1;
+        kiz::notifyListChanged(kiz::EngineList::StatusBar);
     }
     done(n);
     glo::USSD_STRING[n].set({});
-    glo::REQUESTCOMPLETED[n] = glo::RES_USSD_DONE;
+    kiz::completeRequest(n, glo::RES_USSD_DONE);
 }
 
 void ModemThread::atCommand() {
@@ -131,7 +134,7 @@ void ModemThread::atCommand() {
     glo::ATCOMMAND_RESULT[n].set(q(obj_->setCommand(glo::ATCOMMAND_STRING[n].get().trimmed().toStdString())).left(254));
     done(n);
     glo::ATCOMMAND_STRING[n].set({});
-    glo::REQUESTCOMPLETED[n] = glo::RES_AT_DONE;
+    kiz::completeRequest(n, glo::RES_AT_DONE);
 }
 
 void ModemThread::disconnectModem() {
@@ -152,7 +155,7 @@ void ModemThread::disconnectModem() {
         glo::MODEM_SMSC_SIM[n].set({});
         glo::MODEM_MODEL[n].set({});
         done(n);
-        glo::REQUESTCOMPLETED[n] = glo::RES_DISCONNECTED;
+        kiz::completeRequest(n, glo::RES_DISCONNECTED);
         glo::ERRORCODE[n].set({});
         glo::ERRORDESCRIPTION[n].set({});
         glo::ERROR_KONEKSI[n] = 0;
@@ -200,8 +203,9 @@ void ModemThread::detectPorts() {
         glo::QAVAILABLEPORTS.set(std::move(unique));
     }
     done(n);
-    glo::REQUESTCOMPLETED[n] = glo::RES_PORTS_DETECTED;
+    kiz::completeRequest(n, glo::RES_PORTS_DETECTED);
     glo::FLAG_GLOBAL_QUEUE_AVAILABLE_PORTS_REFRESH = 1;
+    kiz::notifyListChanged(kiz::EngineList::AvailablePorts);
     const long wizard = glo::ID_MODEM_PANDUAN_KONEKSI.load();
     if (glo::isModemSlot(wizard)) glo::FILTER_MODEM[wizard].set(QStringLiteral("0"));
 }

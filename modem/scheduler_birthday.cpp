@@ -10,6 +10,7 @@
 #include "modem/scheduler.h"
 #include "utility/date_numbers.h"
 #include "utility/vum.h"
+#include "modem/notifier.h"
 
 namespace tavo {
 namespace {
@@ -125,7 +126,10 @@ void PROSES_ULTAH(long idKontak) {
         cache.end();
         cache.close();
     }
-    if (handled > 0) glo::FLAG_SENT_JADWAL_REFRESH = 1;
+    if (handled > 0) {
+        glo::FLAG_SENT_JADWAL_REFRESH = 1;
+        kiz::notifyListChanged(kiz::EngineList::SentJadwal);
+    }
     glo::FLAG_PROSES_ULTAH_BERJALAN = 0;
 }
 

@@ -170,7 +170,7 @@ void ModemThread::sendStep() {
         HAPUS_ARRAY_MODEM(n, id);
         undo();
         classify();
-        glo::REQUESTCOMPLETED[n] = glo::RES_SEND_FAILED;
+        kiz::completeRequest(n, glo::RES_SEND_FAILED);
         glo::REQUEST[n] = 0;
         glo::FLAG_BUSY_MCORE[n] = 0;
         return;
@@ -184,6 +184,7 @@ void ModemThread::sendStep() {
         if (row.ikon.trimmed() == QLatin1String("R")) markInboxReplied(row.idReferensi);
         else markInboxForwarded(row.idReferensi);
         glo::FLAG_INBOX_REFRESH = 1;
+        kiz::notifyListChanged(kiz::EngineList::Inbox);
     }
     const bool writeSent = flagRef != QLatin1String("L");
     const QString ref = QString::fromStdString(reference);
@@ -204,7 +205,7 @@ void ModemThread::sendStep() {
     if (limitOn) storeSetting(QStringLiteral("MDMLMTCOUNT") + QString::number(n),
                               QString::number(glo::MODEM_LIMIT_COUNTER_SMS[n].load()));
     const int req = glo::REQUEST[n].load();
-    if (req == 1 || req == 2 || req == 3) glo::REQUESTCOMPLETED[n] = glo::RES_SENT;
+    if (req == 1 || req == 2 || req == 3) kiz::completeRequest(n, glo::RES_SENT);
     glo::REQUEST[n] = 0;
     glo::FLAG_BUSY_MCORE[n] = 0;
     glo::ERRORCODE[n].set({});

@@ -129,6 +129,11 @@ bool isPendingWindow(const QString& name) {
     return find([&](const Entry& x) { return x.name == name; }, e) && !e.opener;
 }
 
+bool isWindowAvailable(const QString& name) {
+    Entry e;
+    return find([&](const Entry& x) { return x.name == name; }, e) && bool(e.opener);
+}
+
 QString pendingWindowMessage(const QString& callerCaption) {
     const QString text = tr2(QStringLiteral("Fitur ini belum tersedia."), QStringLiteral("This feature is not available yet."));
     return callerCaption.isEmpty() ? text : callerCaption + QStringLiteral("\r\n") + text;

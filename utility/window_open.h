@@ -41,6 +41,8 @@ std::vector<WindowTableRow> windowTable();
 std::uint8_t windowCode(const QString& name);
 QString windowName(std::uint8_t code);
 bool isPendingWindow(const QString& name);
+// Registered with a real opener (not unknown, not a stand-in).
+bool isWindowAvailable(const QString& name);
 
 // The stand-in's message for a caller's caption.
 QString pendingWindowMessage(const QString& callerCaption);
