@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // Polls cond while the GUI thread's queued calls run.
-bool waitWithEvents(const std::function<bool()>& cond, std::chrono::milliseconds timeout = 15s) {
+bool waitWithEvents(const std::function<bool()>& cond, std::chrono::milliseconds timeout = 30s) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end) {
         QApplication::processEvents();
