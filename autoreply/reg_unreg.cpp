@@ -5,6 +5,7 @@
 #include "common/glo_cache.h"
 #include "common/glo_settings.h"
 #include "database/cache_store.h"
+#include "database/rows_kontak.h"
 #include "utility/date_numbers.h"
 #include "utility/phone_number.h"
 #include "utility/vum.h"
@@ -19,29 +20,6 @@ using lomitar::select;
 const QString kSqlLabel = QStringLiteral("SQL : ");
 const QString kHead = QStringLiteral("Proses_REG_UNREG Error. ");
 
-// New contact ids are the highest id plus one: taking one and inserting the contact
-// happen under a lock of the database server (named after the database), so two
-// modems registering at once get different ids.
-class ContactIdLock {
-public:
-    ContactIdLock() {
-        bool ok = false;
-        held_ = dbScalar(QStringLiteral("select get_lock(concat('tavo_kontak_id_', database()), 10)"), {}, &ok,
-                         &error_)
-                    .toInt() == 1;
-        if (ok && !held_) error_ = QStringLiteral("lock wait timeout");
-    }
-    ~ContactIdLock() {
-        if (held_) dbExec(QStringLiteral("select release_lock(concat('tavo_kontak_id_', database()))"));
-    }
-    bool held() const { return held_; }
-    const QString& error() const { return error_; }
-
-private:
-    bool held_ = false;
-    QString error_;
-};
-
 struct Request {
     QString sender;
     long channel = 0;
@@ -52,19 +30,6 @@ void reply(const Request& req, const QString& text) {
                             glo::REG_BATASAN_JAM_SKIP_IF_SENT.load(), req.sender, text))
         return;
     lomitar::queueAnswer(req.sender, text, lomitar::PRIORITY_REG, req.channel);
-}
-
-// Members counted again for the given groups, with a change-feed row for each.
-bool recountGroups(const QList<qlonglong>& groups, QString* error, QString* sql) {
-    for (qlonglong g : groups) {
-        *sql = QStringLiteral(
-            "update grup set jum_kontak = (select count(*) from kontak_grup where kontak_grup.id_grup = ?) "
-            "where id_grup = ?");
-        if (!dbExec(*sql, {g, g}, error)) return false;
-        *sql = QStringLiteral("insert ignore into buffer_table(nama_table, id, flag_record) values('grup', ?, 'U')");
-        if (!dbExec(*sql, {g}, error)) return false;
-    }
-    return true;
 }
 
 // Looks a name up in grup or kota: 1 found (id and the table's spelling set), 0 not
@@ -168,63 +133,56 @@ void registerContact(const Request& req, const QString& text) {
         }
     }
 
-    bool stored = false;
-    bool isNew = false;
-    qlonglong contactId = 0;
-    {
-        ContactIdLock lock;
-        if (!lock.held()) {
-            WRITE_LOG(kHead + lock.error());
-            reply(req, glo::REG_BALASAN_REG_FORMAT_TIDAK_VALID.get());
-            return;
+    KONTAK contact;
+    contact.NAMA_KONTAK = fields->name;
+    contact.ALAMAT_KONTAK = fields->address;
+    contact.ID_KOTA = long(cityId);
+    contact.TGL_LAHIR = birth.value_or(QDate());
+    contact.NO_HANDPHONE = req.sender;
+    QList<long> groups;
+    if (lomitar::regHasGroup(*format)) groups << long(groupId);
+    const KontakWrite added = addContact(contact, groups, NumberCheck::Unique);
+    bool stored = added.ok;
+    const bool isNew = added.ok && !added.numberTaken;
+    const qlonglong contactId = added.id;
+    if (!added.ok) {
+        switch (added.failed) {
+            case KontakStep::Lock:
+            case KontakStep::Begin:
+                WRITE_LOG(kHead + added.error);
+                break;
+            case KontakStep::FindNumber:
+                logSqlError(kHead, added.error, kSqlLabel, added.sql);
+                return;
+            case KontakStep::AddMember:
+            case KontakStep::Recount:
+                logSqlError(QStringLiteral("Proses_REG_UNREG.Update_Kontak_Grup Error. "), added.error, kSqlLabel,
+                            added.sql);
+                break;
+            default:
+                logSqlError(QStringLiteral("Proses_REG_UNREG.Insert_Kontak Error. "), added.error, kSqlLabel,
+                            added.sql);
         }
-        const QString findSql = QStringLiteral("select id_kontak from kontak where no_handphone = ? limit 1");
-        const auto found = select(findSql, {req.sender});
-        if (!found.ok) {
-            logSqlError(kHead, found.error, kSqlLabel, findSql);
-            return;
+    } else if (added.numberTaken) {
+        QString set = QStringLiteral("nama_kontak = ?");
+        QVariantList values{fields->name};
+        if (lomitar::regHasAddress(*format)) {
+            set += QStringLiteral(", alamat_kontak = ?");
+            values << fields->address;
         }
-        if (found.rows.empty()) {
-            isNew = true;
-            const QString sql = QStringLiteral(
-                "insert ignore into kontak(id_kontak, nama_kontak, alamat_kontak, id_kota, tgl_lahir, no_handphone, "
-                "rec_timestamp) values(?, ?, ?, ?, ?, ?, now())");
-            QString error = QStringLiteral("no row added");
-            // Another writer may take the same id between the read and the insert.
-            for (int attempt = 0; attempt < 3 && !stored; ++attempt) {
-                const QVariant top = dbScalar(
-                    QStringLiteral("select id_kontak from kontak order by id_kontak desc limit 1"));
-                contactId = top.isValid() ? top.toLongLong() + 1 : 1;
-                DbQuery q;
-                if (!q.exec(sql, {contactId, fields->name, fields->address, cityId, dateValue(birth), req.sender})) {
-                    error = q.error();
-                    break;
-                }
-                stored = q.numRowsAffected() == 1;
-            }
-            if (!stored) logSqlError(QStringLiteral("Proses_REG_UNREG.Insert_Kontak Error. "), error, kSqlLabel, sql);
-        } else {
-            contactId = found.rows.front().value(0).toLongLong();
-            QString set = QStringLiteral("nama_kontak = ?");
-            QVariantList values{fields->name};
-            if (lomitar::regHasAddress(*format)) {
-                set += QStringLiteral(", alamat_kontak = ?");
-                values << fields->address;
-            }
-            if (lomitar::regHasCity(*format)) {
-                set += QStringLiteral(", id_kota = ?");
-                values << cityId;
-            }
-            if (lomitar::regHasBirthDate(*format)) {
-                set += QStringLiteral(", tgl_lahir = ?");
-                values << dateValue(birth);
-            }
-            values << contactId;
-            const QString sql = QStringLiteral("update kontak set ") + set + QStringLiteral(" where id_kontak = ?");
-            QString error;
-            stored = dbExec(sql, values, &error);
-            if (!stored) logSqlError(QStringLiteral("Proses_REG_UNREG.Update_Kontak Error. "), error, kSqlLabel, sql);
+        if (lomitar::regHasCity(*format)) {
+            set += QStringLiteral(", id_kota = ?");
+            values << cityId;
         }
+        if (lomitar::regHasBirthDate(*format)) {
+            set += QStringLiteral(", tgl_lahir = ?");
+            values << dateValue(birth);
+        }
+        values << contactId;
+        const QString sql = QStringLiteral("update kontak set ") + set + QStringLiteral(" where id_kontak = ?");
+        QString error;
+        stored = dbExec(sql, values, &error);
+        if (!stored) logSqlError(QStringLiteral("Proses_REG_UNREG.Update_Kontak Error. "), error, kSqlLabel, sql);
     }
     glo::FLAG_KONTAK_REFRESH = 1;
     glo::FLAG_GRUP_REFRESH = 1;
@@ -234,33 +192,22 @@ void registerContact(const Request& req, const QString& text) {
         return;
     }
 
-    if (lomitar::regHasGroup(*format)) {
-        const QString head = QStringLiteral("Proses_REG_UNREG.Update_Kontak_Grup Error. ");
-        QString sql = QStringLiteral("select 1 from kontak_grup where id_kontak = ? and id_grup = ?");
-        const auto member = select(sql, {contactId, groupId});
-        QString error;
-        if (!member.ok) {
-            logSqlError(head, member.error, kSqlLabel, sql);
-        } else if (member.rows.empty()) {
-            DbTransaction tx;
-            sql = QStringLiteral("insert ignore into kontak_grup(id_kontak, id_grup) values(?, ?)");
-            if (!dbExec(sql, {contactId, groupId}, &error) || !recountGroups({groupId}, &error, &sql) ||
-                !tx.commit()) {
-                if (error.isEmpty()) error = tx.error();
-                logSqlError(head, error, kSqlLabel, sql);
-            }
-        }
+    if (!isNew && lomitar::regHasGroup(*format)) {
+        const KontakWrite joined = addContactToGroup(long(contactId), long(groupId));
+        if (!joined.ok && joined.failed != KontakStep::NotFound)
+            logSqlError(QStringLiteral("Proses_REG_UNREG.Update_Kontak_Grup Error. "), joined.error, kSqlLabel,
+                        joined.sql);
     }
     cacheContact(contactId, isNew, *format, *fields, birth, req.sender);
     reply(req, glo::REG_BALASAN_REG_FORMAT_VALID.get());
 }
 
 // Adds the groups the contact belongs to.
-bool readContactGroups(qlonglong id, QList<qlonglong>* groups, QString* error, QString* sql) {
+bool readContactGroups(qlonglong id, QList<long>* groups, QString* error, QString* sql) {
     *sql = QStringLiteral("select id_grup from kontak_grup where id_kontak = ?");
     bool ok = false;
     const Rows rows = dbSelect(*sql, {id}, &ok, error);
-    for (const Row& r : rows) *groups << r.value(0).toLongLong();
+    for (const Row& r : rows) *groups << long(r.value(0).toLongLong());
     return ok;
 }
 
@@ -269,37 +216,6 @@ bool commit(DbTransaction& tx, QString* error, QString* sql) {
     *error = tx.error();
     *sql = QStringLiteral("commit");
     return false;
-}
-
-// Removes the contact with its memberships and its own answer and forward rules, and
-// counts the members of its groups again, all or nothing.
-bool removeContact(qlonglong id, QString* error, QString* sql) {
-    DbTransaction tx;
-    if (!tx.started()) {
-        *error = tx.error();
-        return false;
-    }
-    QList<qlonglong> groups;
-    if (!readContactGroups(id, &groups, error, sql)) return false;
-
-    const struct {
-        const char* sql;
-        int binds;
-    } deletes[] = {
-        {"delete from kontak where id_kontak = ?", 1},
-        {"delete from kontak_grup where id_kontak = ?", 1},
-        {"delete from kontak_auto_reply where id_kontak = ?", 1},
-        {"delete from kontak_auto_forward where id_kontak = ? or id_kontak_forward = ?", 2},
-        {"delete from kontak_auto_forward_grup where id_kontak_forward = ?", 1},
-        {"delete from auto_respond_balas_kontak where kode_kontak = ?", 1},
-    };
-    for (const auto& d : deletes) {
-        *sql = QLatin1String(d.sql);
-        QVariantList values;
-        for (int i = 0; i < d.binds; ++i) values << id;
-        if (!dbExec(*sql, values, error)) return false;
-    }
-    return recountGroups(groups, error, sql) && commit(tx, error, sql);
 }
 
 enum class Move { Done, NoGroup, Failed };
@@ -321,13 +237,13 @@ Move moveContactToGroup(qlonglong id, qlonglong target, QString* error, QString*
         WRITE_LOG(QStringLiteral("Proses_REG_UNREG.UNREG: grup %1 tidak ada, kontak dihapus.").arg(target));
         return Move::NoGroup;
     }
-    QList<qlonglong> groups{target};
+    QList<long> groups{long(target)};
     if (!readContactGroups(id, &groups, error, sql)) return Move::Failed;
     *sql = QStringLiteral("delete from kontak_grup where id_kontak = ?");
     if (!dbExec(*sql, {id}, error)) return Move::Failed;
     *sql = QStringLiteral("insert into kontak_grup(id_kontak, id_grup) values(?, ?)");
     if (!dbExec(*sql, {id, target}, error)) return Move::Failed;
-    return recountGroups(groups, error, sql) && commit(tx, error, sql) ? Move::Done : Move::Failed;
+    return recountGroupMembers(groups, error, sql) && commit(tx, error, sql) ? Move::Done : Move::Failed;
 }
 
 void unregisterContact(const Request& req) {
@@ -359,8 +275,10 @@ void unregisterContact(const Request& req) {
             return;
         }
     }
-    if (!removeContact(id, &error, &sql)) {
-        logSqlError(QStringLiteral("Proses_REG_UNREG.UNREG Error. "), error, kSqlLabel, sql);
+    const KontakWrite removed = removeContact(long(id));
+    // Gone already (an UNREG on another modem): what the sender asked for is done.
+    if (!removed.ok && removed.failed != KontakStep::NotFound) {
+        logSqlError(QStringLiteral("Proses_REG_UNREG.UNREG Error. "), removed.error, kSqlLabel, removed.sql);
         reply(req, glo::UNREG_BALASAN_FORMAT_TIDAK_VALID.get());
         return;
     }

@@ -9,6 +9,7 @@
 #include "database/lookup_kontak.h"
 #include "database/modem_choice.h"
 #include "database/rows_draft.h"
+#include "database/rows_kontak.h"
 #include "database/rows_log.h"
 #include "database/rows_message.h"
 #include "database/rows_quota.h"

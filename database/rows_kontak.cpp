@@ -1,0 +1,299 @@
+#include "database/rows_kontak.h"
+
+#include <QVariant>
+#include <algorithm>
+#include <optional>
+
+#include "common/db.h"
+#include "database/rows_common.h"
+
+namespace tavo {
+
+namespace {
+
+// New ids are taken under a lock of the database server, named after the database, held
+// until the new row is committed.
+class KontakIdLock {
+public:
+    KontakIdLock() {
+        bool ok = false;
+        held_ = dbScalar(QStringLiteral("select get_lock(concat('tavo_kontak_id_', database()), 10)"), {}, &ok,
+                         &error_)
+                    .toInt() == 1;
+        if (ok && !held_) error_ = QStringLiteral("lock wait timeout");
+    }
+    ~KontakIdLock() {
+        if (held_) dbExec(QStringLiteral("select release_lock(concat('tavo_kontak_id_', database()))"));
+    }
+    KontakIdLock(const KontakIdLock&) = delete;
+    KontakIdLock& operator=(const KontakIdLock&) = delete;
+    bool held() const { return held_; }
+    const QString& error() const { return error_; }
+
+private:
+    bool held_ = false;
+    QString error_;
+};
+
+// A text as a bound value: never NULL.
+QVariant text(const QString& s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
+
+QVariant date(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>()); }
+
+KontakWrite failure(KontakStep step, const QString& error, const QString& sql = {}) {
+    KontakWrite w;
+    w.failed = step;
+    w.error = error;
+    w.sql = sql;
+    return w;
+}
+
+// A transaction, tried three times. Read committed: every read sees what other writers
+// committed, and searches take no gap locks, so writers on other threads rarely wait.
+bool begin(std::optional<DbTransaction>* tx, QString* error) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        dbExec(QStringLiteral("set transaction isolation level read committed"));
+        tx->emplace();
+        if ((*tx)->started()) return true;
+        *error = (*tx)->error();
+        tx->reset();
+    }
+    return false;
+}
+
+bool commit(DbTransaction& tx, KontakWrite* w) {
+    if (tx.commit()) return true;
+    *w = failure(KontakStep::Commit, tx.error(), QStringLiteral("commit"));
+    return false;
+}
+
+QList<long> distinctGroups(QList<long> groups) {
+    std::sort(groups.begin(), groups.end());
+    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    groups.removeIf([](long g) { return g <= 0; });
+    return groups;
+}
+
+bool insertMembers(long id, const QList<long>& groups, KontakWrite* w) {
+    const QString sql = QStringLiteral("insert ignore into kontak_grup(id_kontak, id_grup) values(?, ?)");
+    for (long g : groups) {
+        QString error;
+        if (!dbExec(sql, {qlonglong(id), qlonglong(g)}, &error)) {
+            *w = failure(KontakStep::AddMember, error, sql);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Locks the rows of groups in ascending order. Every write here that changes a group's
+// members holds its group row first, so the members counted are the members committed.
+bool lockGroups(const QList<long>& groups, KontakWrite* w) {
+    for (long g : distinctGroups(groups)) {
+        const QString sql = QStringLiteral("select id_grup from grup where id_grup = ? for update");
+        QString error;
+        bool ok = false;
+        dbScalar(sql, {qlonglong(g)}, &ok, &error);
+        if (!ok) {
+            *w = failure(KontakStep::LockGroups, error, sql);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool deadlocked(const KontakWrite& w) {
+    return !w.ok && (w.error.contains(QLatin1String("Deadlock")) || w.error.contains(QLatin1String("Lock wait")));
+}
+
+// Runs a write again when the server chose it as a deadlock's victim (it was rolled back).
+template <typename F>
+KontakWrite retried(F write) {
+    KontakWrite w = write();
+    for (int attempt = 1; attempt < 4 && deadlocked(w); ++attempt) w = write();
+    return w;
+}
+
+bool recount(const QList<long>& groups, KontakWrite* w) {
+    QString error, sql;
+    if (recountGroupMembers(groups, &error, &sql)) return true;
+    *w = failure(KontakStep::Recount, error, sql);
+    return false;
+}
+
+}  // namespace
+
+bool recountGroupMembers(const QList<long>& groups, QString* error, QString* sql) {
+    for (long g : distinctGroups(groups)) {
+        *sql = QStringLiteral("select count(*) from kontak_grup where id_grup = ?");
+        bool ok = false;
+        const qlonglong members = dbScalar(*sql, {qlonglong(g)}, &ok, error).toLongLong();
+        if (!ok) return false;
+        *sql = QStringLiteral("update grup set jum_kontak = ? where id_grup = ?");
+        if (!dbExec(*sql, {members, qlonglong(g)}, error)) return false;
+        *sql = QStringLiteral("insert ignore into buffer_table(nama_table, id, flag_record) values('grup', ?, 'U')");
+        if (!dbExec(*sql, {qlonglong(g)}, error)) return false;
+    }
+    return true;
+}
+
+namespace {
+
+KontakWrite addOnce(const KONTAK& c, const QList<long>& groups, NumberCheck check) {
+    KontakIdLock lock;
+    if (!lock.held()) return failure(KontakStep::Lock, lock.error());
+    std::optional<DbTransaction> tx;
+    QString error;
+    if (!begin(&tx, &error)) return failure(KontakStep::Begin, error);
+    {
+        KontakWrite w;
+        if (!lockGroups(groups, &w)) return w;
+    }
+
+    if (check == NumberCheck::Unique) {
+        const QString sql = QStringLiteral("select id_kontak from kontak where no_handphone = ? limit 1");
+        bool ok = false;
+        const QVariant found = dbScalar(sql, {text(c.NO_HANDPHONE)}, &ok, &error);
+        if (!ok) return failure(KontakStep::FindNumber, error, sql);
+        if (found.isValid()) {
+            KontakWrite w;
+            w.ok = true;
+            w.numberTaken = true;
+            w.id = long(found.toLongLong());
+            return w;
+        }
+    }
+
+    // The locking read sees rows other writers committed after this transaction began.
+    const QString topSql = QStringLiteral("select id_kontak from kontak order by id_kontak desc limit 1 for update");
+    const QString insertSql = QStringLiteral(
+        "insert ignore into kontak(id_kontak, nama_kontak, alamat_kontak, kodepos, id_kota, id_propinsi, tgl_lahir, "
+        "no_handphone, agama, sapaan, jk, field1, field2, field3, field4, field5, field6, field7, field8, field9, "
+        "field10, flag_nomor_aktif, tanggal_terkirim_sms, blacklist_sms, keterangan, rec_timestamp, ikon) "
+        "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    KontakWrite w;
+    for (int attempt = 0; attempt < 3 && w.id == 0; ++attempt) {
+        bool ok = false;
+        const QVariant top = dbScalar(topSql, {}, &ok, &error);
+        if (!ok) return failure(KontakStep::NewId, error, topSql);
+        const long id = top.isValid() && top.toLongLong() > 0 ? long(top.toLongLong()) + 1 : 1;
+        QVariantList values{qlonglong(id),       text(c.NAMA_KONTAK), text(c.ALAMAT_KONTAK), text(c.KODEPOS),
+                            qlonglong(c.ID_KOTA), qlonglong(c.ID_PROPINSI), date(c.TGL_LAHIR), text(c.NO_HANDPHONE),
+                            text(c.AGAMA),        text(c.SAPAAN),      text(c.JK)};
+        for (int k = 1; k <= 10; ++k) values << text(c.field(k));
+        values << text(c.FLAG_NOMOR_AKTIF) << date(c.TANGGAL_TERKIRIM_SMS) << text(c.BLACKLIST_SMS)
+               << text(c.KETERANGAN) << rows::nowText() << text(c.IKON);
+        DbQuery q;
+        if (!q.exec(insertSql, values)) return failure(KontakStep::AddKontak, q.error(), insertSql);
+        // Another writer that does not take the lock may have used the id meanwhile.
+        if (q.numRowsAffected() == 1) w.id = id;
+    }
+    if (w.id == 0) return failure(KontakStep::AddKontak, QStringLiteral("no row added"), insertSql);
+    if (!insertMembers(w.id, groups, &w) || !recount(groups, &w)) return w;
+    const long id = w.id;
+    if (!commit(*tx, &w)) return w;
+    w.ok = true;
+    w.id = id;
+    return w;
+}
+
+bool readGroups(const QVariant& key, QList<long>* groups, KontakWrite* w) {
+    const QString sql = QStringLiteral("select id_grup from kontak_grup where id_kontak = ?");
+    bool ok = false;
+    QString error;
+    const Rows rows = dbSelect(sql, {key}, &ok, &error);
+    if (!ok) {
+        *w = failure(KontakStep::ReadMembers, error, sql);
+        return false;
+    }
+    groups->clear();
+    for (const Row& r : rows) *groups << long(r.value(0).toLongLong());
+    *groups = distinctGroups(*groups);
+    return true;
+}
+
+KontakWrite removeOnce(long id) {
+    std::optional<DbTransaction> tx;
+    QString error;
+    if (!begin(&tx, &error)) return failure(KontakStep::Begin, error);
+    const QVariant key = qlonglong(id);
+    KontakWrite w;
+    QList<long> groups;
+    if (!readGroups(key, &groups, &w) || !lockGroups(groups, &w)) return w;
+    {
+        // First, so that a membership added on another thread waits for this removal.
+        const QString sql = QStringLiteral("delete from kontak where id_kontak = ?");
+        DbQuery q;
+        if (!q.exec(sql, {key})) return failure(KontakStep::DeleteKontak, q.error(), sql);
+        if (q.numRowsAffected() < 1) return failure(KontakStep::NotFound, {}, sql);
+    }
+    {
+        // A membership added before the contact row was deleted: its group is locked too.
+        QList<long> now;
+        if (!readGroups(key, &now, &w)) return w;
+        now.removeIf([&](long g) { return groups.contains(g); });
+        if (!lockGroups(now, &w)) return w;
+        groups += now;
+    }
+    const struct {
+        const char* sql;
+        int binds;
+    } deletes[] = {
+        {"delete from kontak_grup where id_kontak = ?", 1},
+        {"delete from kontak_auto_reply where id_kontak = ?", 1},
+        {"delete from kontak_auto_forward where id_kontak = ? or id_kontak_forward = ?", 2},
+        {"delete from kontak_auto_forward_grup where id_kontak_forward = ?", 1},
+        {"delete from auto_respond_balas_kontak where kode_kontak = ?", 1},
+    };
+    for (const auto& d : deletes) {
+        const QString sql = QLatin1String(d.sql);
+        QVariantList values;
+        for (int i = 0; i < d.binds; ++i) values << key;
+        if (!dbExec(sql, values, &error)) return failure(KontakStep::DeleteRows, error, sql);
+    }
+    if (!recount(groups, &w) || !commit(*tx, &w)) return w;
+    w.ok = true;
+    w.id = id;
+    return w;
+}
+
+KontakWrite joinOnce(long id, long group) {
+    std::optional<DbTransaction> tx;
+    QString error;
+    if (!begin(&tx, &error)) return failure(KontakStep::Begin, error);
+    {
+        KontakWrite w;
+        if (!lockGroups({group}, &w)) return w;
+    }
+    // The shared lock keeps a removal on another thread from passing between the test and the insert.
+    const QString findSql = QStringLiteral("select 1 from kontak where id_kontak = ? lock in share mode");
+    bool ok = false;
+    const QVariant found = dbScalar(findSql, {qlonglong(id)}, &ok, &error);
+    if (!ok) return failure(KontakStep::FindKontak, error, findSql);
+    if (!found.isValid()) return failure(KontakStep::NotFound, {}, findSql);
+    const QString sql = QStringLiteral("insert ignore into kontak_grup(id_kontak, id_grup) values(?, ?)");
+    DbQuery q;
+    if (!q.exec(sql, {qlonglong(id), qlonglong(group)})) return failure(KontakStep::AddMember, q.error(), sql);
+    KontakWrite w;
+    if ((q.numRowsAffected() > 0 && !recount({group}, &w)) || !commit(*tx, &w)) return w;
+    w.ok = true;
+    w.id = id;
+    return w;
+}
+
+}  // namespace
+
+KontakWrite addContact(const KONTAK& contact, const QList<long>& groups, NumberCheck check) {
+    const QList<long> distinct = distinctGroups(groups);
+    return retried([&] { return addOnce(contact, distinct, check); });
+}
+
+KontakWrite removeContact(long id) {
+    return retried([&] { return removeOnce(id); });
+}
+
+KontakWrite addContactToGroup(long id, long group) {
+    return retried([&] { return joinOnce(id, group); });
+}
+
+}  // namespace tavo
