@@ -7,7 +7,7 @@ set -eu
 seconds="${1:-30}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TAVO_FUZZ_BUILD:-$root/build-fuzz}"
-targets="fuzz_pdu_decode fuzz_at_answer"
+targets="fuzz_pdu_decode fuzz_at_answer fuzz_csv_read"
 
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \

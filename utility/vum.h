@@ -11,6 +11,7 @@
 #include "utility/placeholders.h"
 #include "utility/progress_queue.h"
 #include "utility/sql_escape.h"
+#include "utility/table_file.h"
 #include "utility/ussd_balance.h"
 #include "utility/window_open.h"
 #include "utility/window_registry.h"
