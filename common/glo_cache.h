@@ -26,6 +26,11 @@ inline Flag FLAG_BLACKLIST_SINKRON_INPROSES{0};
 inline Flag FLAG_KONTAK_SINKRON_INPROSES{0};
 inline Flag FLAG_GRUP_SINKRON_INPROSES{0};
 
+// Drop lists of the contact form: raised by the editors of provinces, cities and salutations.
+inline Flag FLAG_PROPINSI_REFRESH{0};
+inline Flag FLAG_KOTA_REFRESH{0};
+inline Flag FLAG_SAPAAN_REFRESH{0};
+
 // Synchroniser.
 inline std::atomic<long> TIMER_CEK_BUFFER_TABLE_ALL{0};
 inline Flag FLAG_ALL_SINKRON_INPROSES{0};

@@ -153,6 +153,10 @@ inline Flag REQUEST_OUTBOX{0};
 inline Flag REQUEST_KONTAK{0};
 inline Flag REQUEST_GRUP{0};
 inline Flag REQUEST_SENTJADWAL{0};
+inline Flag REQUEST_DRAFT{0};
+inline Flag REQUEST_TEMPLATE{0};
+inline Flag REQUEST_SPAM{0};
+inline Flag REQUEST_BLACKLIST{0};
 inline Flag JAM{0};               // hour of the quota count, 0..23
 inline TextArray TMP_FILTER_MODEM; // per modem: the role loaded at start
 inline FlagArray LAST_REQUEST;     // per modem

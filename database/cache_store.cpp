@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <atomic>
 #include <map>
 
@@ -23,17 +24,47 @@ struct Column {
     int width = 0;  // texts: most characters kept
 };
 
+// A key column: a field, or the case-folded copy of a text field ("NAMA_KONTAK_CF"),
+// kept in descending order when desc is set.
+struct KeyPart {
+    QString column;
+    bool desc = false;
+};
+
 struct Layout {
     std::vector<Column> columns;  // columns[0] is the id
-    std::map<QString, QStringList> keys;  // key name -> columns (PRIMARY included)
+    std::vector<int> folded;      // fields with a case-folded copy "<name>_CF" after the fields
+    std::map<QString, std::vector<KeyPart>> keys;  // key name -> columns (PRIMARY included); the id follows
 };
+
+const QString FOLD_SUFFIX = QStringLiteral("_CF");
+
+// Key columns are written "NAME" or "-NAME" (descending); a text field in a key is
+// kept as its case-folded copy, so the key orders and finds without regard to case.
 
 Layout makeMessageLayout(const QString& idName, std::vector<Column> rest, std::map<QString, QStringList> keys) {
     Layout l;
     l.columns.push_back({idName, Type::Int});
     for (auto& c : rest) l.columns.push_back(std::move(c));
-    keys[QStringLiteral("PRIMARY")] = {idName};
-    l.keys = std::move(keys);
+    l.keys[QStringLiteral("PRIMARY")] = {KeyPart{idName, false}};
+    for (const auto& [name, cols] : keys) {
+        std::vector<KeyPart> parts;
+        for (QString c : cols) {
+            KeyPart part;
+            if (c.startsWith(u'-')) {
+                part.desc = true;
+                c = c.mid(1);
+            }
+            for (size_t i = 0; i < l.columns.size(); ++i) {
+                if (l.columns[i].name != c || l.columns[i].type != Type::Text) continue;
+                if (std::find(l.folded.begin(), l.folded.end(), int(i)) == l.folded.end()) l.folded.push_back(int(i));
+                c += FOLD_SUFFIX;
+            }
+            part.column = c;
+            parts.push_back(part);
+        }
+        l.keys[name] = std::move(parts);
+    }
     return l;
 }
 
@@ -61,7 +92,7 @@ const Layout& layout(CacheKind kind) {
             {{"TANGGAL", Type::DateTime}, {"NO_HANDPHONE", Type::Text, 20}, {"NAMA_KONTAK", Type::Text, 40},
              {"PESAN_SMS", Type::Text, 1600}, {"PRIORITAS", Type::Int}, {"COUNTER_KIRIM", Type::Int},
              {"TIME_LIMIT", Type::DateTime}, {"ID_HARDWARE", Type::Int}},
-            {{"INO_HANDPHONE", NOHP}, {"IPRIORITAS_ID_OUTBOX", {"PRIORITAS", "ID_OUTBOX"}}});
+            {{"INO_HANDPHONE", NOHP}, {"IPRIORITAS_ID_OUTBOX", {"-PRIORITAS"}}});
         m[CacheKind::Draft] = makeMessageLayout(
             "ID_DRAFT",
             {{"TANGGAL", Type::DateTime}, {"NO_HANDPHONE", Type::Text, 20}, {"NAMA_KONTAK", Type::Text, 40},
@@ -134,6 +165,40 @@ QVariant fromStored(const Column& c, const QVariant& v) {
     return v;
 }
 
+QString fold(const QString& s) { return s.toCaseFolded(); }
+
+// Stored values of a record: the fields, then the folded copies.
+QVariantList storedValues(const Layout& l, const QVariantList& row) {
+    QVariantList out;
+    for (size_t i = 0; i < l.columns.size(); ++i)
+        out << toStored(l.columns[i], i < size_t(row.size()) ? row[i] : QVariant());
+    for (int f : l.folded) out << fold(out[f].toString());
+    return out;
+}
+
+QStringList storedNames(const Layout& l) {
+    QStringList names;
+    for (const Column& c : l.columns) names << c.name;
+    for (int f : l.folded) names << l.columns[f].name + FOLD_SUFFIX;
+    return names;
+}
+
+const Column* columnNamed(const Layout& l, const QString& name) {
+    for (const Column& c : l.columns)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+// Stored form of a value compared with a key column (folded for a folded copy).
+QVariant keyValue(const Layout& l, const QString& keyColumn, const QVariant& v) {
+    if (keyColumn.endsWith(FOLD_SUFFIX)) {
+        const Column* c = columnNamed(l, keyColumn.chopped(FOLD_SUFFIX.size()));
+        return fold(c ? toStored(*c, v).toString() : v.toString());
+    }
+    const Column* c = columnNamed(l, keyColumn);
+    return c ? toStored(*c, v) : v;
+}
+
 std::atomic<unsigned> connectionCounter{0};
 
 void removeFiles(const QString& path) {
@@ -151,6 +216,7 @@ QString createSql(const Layout& l) {
         else def += c.type == Type::Int ? QStringLiteral(" DEFAULT 0") : QStringLiteral(" DEFAULT ''");
         cols << def;
     }
+    for (int f : l.folded) cols << l.columns[f].name + FOLD_SUFFIX + QStringLiteral(" TEXT DEFAULT ''");
     return QStringLiteral("CREATE TABLE IF NOT EXISTS rec (") + cols.join(QStringLiteral(", ")) + QStringLiteral(")");
 }
 
@@ -379,8 +445,10 @@ bool CacheFile::open() {
                     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
                     ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
                     if (ok) ok = q.exec(createSql(l));
-                    for (const auto& [name, cols] : l.keys) {
+                    for (const auto& [name, parts] : l.keys) {
                         if (!ok || name == QLatin1String("PRIMARY")) continue;
+                        QStringList cols;
+                        for (const KeyPart& p : parts) cols << p.column + (p.desc ? QStringLiteral(" DESC") : QString());
                         ok = q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON rec (%2)").arg(name, cols.join(',')));
                     }
                     if (ok) ok = q.exec(QStringLiteral("PRAGMA user_version=%1").arg(CACHE_SCHEMA_VERSION));
@@ -477,18 +545,16 @@ bool CacheFile::getRow(qint64 id, QVariantList* row) {
 
 bool CacheFile::addRow(const QVariantList& row) {
     if (!d_) return false;
-    const auto& cols = d_->layout->columns;
     if (!d_->insert) {
-        QStringList names, marks;
-        for (const Column& c : cols) {
-            names << c.name;
-            marks << QStringLiteral("?");
-        }
+        const QStringList names = storedNames(*d_->layout);
+        QStringList marks;
+        for (qsizetype i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
         d_->insert = std::make_unique<QSqlQuery>(d_->db());
         d_->insert->prepare(QStringLiteral("INSERT INTO rec (%1) VALUES (%2)").arg(names.join(','), marks.join(',')));
     }
     QSqlQuery& q = *d_->insert;
-    for (size_t i = 0; i < cols.size(); ++i) q.bindValue(int(i), toStored(cols[i], i < size_t(row.size()) ? row[i] : QVariant()));
+    const QVariantList values = storedValues(*d_->layout, row);
+    for (qsizetype i = 0; i < values.size(); ++i) q.bindValue(int(i), values[i]);
     if (!q.exec()) {
         error_ = q.lastError().text();
         return false;
@@ -498,17 +564,17 @@ bool CacheFile::addRow(const QVariantList& row) {
 
 bool CacheFile::replaceRow(const QVariantList& row) {
     if (!d_ || row.isEmpty()) return false;
-    const auto& cols = d_->layout->columns;
+    const QStringList names = storedNames(*d_->layout);
     if (!d_->update) {
         QStringList sets;
-        for (size_t i = 1; i < cols.size(); ++i) sets << cols[i].name + QStringLiteral(" = ?");
+        for (qsizetype i = 1; i < names.size(); ++i) sets << names[i] + QStringLiteral(" = ?");
         d_->update = std::make_unique<QSqlQuery>(d_->db());
-        d_->update->prepare(QStringLiteral("UPDATE rec SET %1 WHERE %2 = ?").arg(sets.join(','), cols[0].name));
+        d_->update->prepare(QStringLiteral("UPDATE rec SET %1 WHERE %2 = ?").arg(sets.join(','), names[0]));
     }
     QSqlQuery& q = *d_->update;
-    for (size_t i = 1; i < cols.size(); ++i)
-        q.bindValue(int(i - 1), toStored(cols[i], i < size_t(row.size()) ? row[i] : QVariant()));
-    q.bindValue(int(cols.size() - 1), row[0].toLongLong());
+    const QVariantList values = storedValues(*d_->layout, row);
+    for (qsizetype i = 1; i < values.size(); ++i) q.bindValue(int(i - 1), values[i]);
+    q.bindValue(int(values.size() - 1), row[0].toLongLong());
     if (!q.exec()) {
         error_ = q.lastError().text();
         return false;
@@ -556,24 +622,39 @@ std::vector<QVariantList> CacheFile::rowsByKey(const QString& key, const QVarian
         error_ = QStringLiteral("no key ") + key;
         return out;
     }
-    const QStringList& kc = it->second;
-    const auto& cols = d_->layout->columns;
-    QStringList where;
-    for (int i = 0; i < kc.size() && i < values.size(); ++i) where << kc[i] + QStringLiteral(" = ?");
+    const std::vector<KeyPart>& parts = it->second;
+    const Layout& l = *d_->layout;
+    const auto& cols = l.columns;
+    QStringList where, order;
+    QVariantList bound;
+    // A folded key finds every case; the exact field is compared after the read.
+    std::vector<std::pair<int, QVariant>> exact;
+    for (size_t i = 0; i < parts.size() && i < size_t(values.size()); ++i) {
+        where << parts[i].column + QStringLiteral(" = ?");
+        bound << keyValue(l, parts[i].column, values[int(i)]);
+        if (parts[i].column.endsWith(FOLD_SUFFIX)) {
+            const QString field = parts[i].column.chopped(FOLD_SUFFIX.size());
+            for (size_t c = 0; c < cols.size(); ++c)
+                if (cols[c].name == field) exact.emplace_back(int(c), toStored(cols[c], values[int(i)]));
+        }
+    }
+    for (const KeyPart& p : parts) order << p.column + (p.desc ? QStringLiteral(" DESC") : QString());
+    order << cols[0].name;
     QString sql = QStringLiteral("SELECT * FROM rec");
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY ") + kc.join(',') + ',' + cols[0].name;
+    sql += QStringLiteral(" ORDER BY ") + order.join(',');
     QSqlQuery q(d_->db());
     q.prepare(sql);
-    for (int i = 0; i < kc.size() && i < values.size(); ++i) {
-        const auto c = std::find_if(cols.begin(), cols.end(), [&](const Column& col) { return col.name == kc[i]; });
-        q.bindValue(i, c != cols.end() ? toStored(*c, values[i]) : values[i]);
-    }
+    for (qsizetype i = 0; i < bound.size(); ++i) q.bindValue(int(i), bound[i]);
     if (!q.exec()) {
         error_ = q.lastError().text();
         return out;
     }
     while (q.next()) {
+        bool match = true;
+        for (const auto& [c, v] : exact)
+            if (q.value(c).toString() != v.toString()) match = false;
+        if (!match) continue;
         QVariantList row;
         for (size_t i = 0; i < cols.size(); ++i) row.append(fromStored(cols[i], q.value(int(i))));
         out.push_back(std::move(row));
@@ -582,6 +663,212 @@ std::vector<QVariantList> CacheFile::rowsByKey(const QString& key, const QVarian
 }
 
 std::vector<QVariantList> CacheFile::allRows(const QString& key) { return rowsByKey(key, {}); }
+
+// --- Windowed reads ------------------------------------------------------------
+
+namespace {
+
+struct ViewSql {
+    bool ok = false;
+    QString where;  // "" or " WHERE ..."
+    QVariantList bound;
+    std::vector<KeyPart> order;  // effective order, the id last
+};
+
+ViewSql viewSql(const Layout& l, const CacheView& v, QString* error) {
+    ViewSql s;
+    const auto it = l.keys.find(v.key);
+    if (it == l.keys.end()) {
+        *error = QStringLiteral("no key ") + v.key;
+        return s;
+    }
+    QStringList where;
+    if (!v.filterText.isEmpty()) {
+        const QString column = v.filterField + FOLD_SUFFIX;
+        bool known = false;
+        for (int f : l.folded) known = known || l.columns[f].name == v.filterField;
+        if (!known) {
+            *error = QStringLiteral("no search on ") + v.filterField;
+            return s;
+        }
+        // instr() takes the text literally: % and _ match themselves.
+        where << QStringLiteral("instr(%1, ?) > 0").arg(column);
+        s.bound << fold(v.filterText);
+    }
+    if (v.minId > 0) {
+        where << l.columns[0].name + QStringLiteral(" >= ?");
+        s.bound << v.minId;
+    }
+    if (!where.isEmpty()) s.where = QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    for (const KeyPart& p : it->second) s.order.push_back({p.column, p.desc != v.reverse});
+    if (s.order.back().column != l.columns[0].name) s.order.push_back({l.columns[0].name, v.reverse});
+    s.ok = true;
+    return s;
+}
+
+QString orderBy(const std::vector<KeyPart>& order, bool flip) {
+    QStringList parts;
+    for (const KeyPart& p : order) parts << p.column + ((p.desc != flip) ? QStringLiteral(" DESC") : QString());
+    return QStringLiteral(" ORDER BY ") + parts.join(',');
+}
+
+// Condition "comes before these values" over the first values.size() parts of order.
+QString beforeCondition(const Layout& l, const std::vector<KeyPart>& order, const QVariantList& values,
+                        QVariantList* bound) {
+    const size_t n = std::min(order.size(), size_t(values.size()));
+    QStringList alternatives;
+    for (size_t i = 0; i < n; ++i) {
+        QStringList terms;
+        for (size_t j = 0; j < i; ++j) {
+            terms << order[j].column + QStringLiteral(" = ?");
+            *bound << keyValue(l, order[j].column, values[int(j)]);
+        }
+        terms << order[i].column + (order[i].desc ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
+        *bound << keyValue(l, order[i].column, values[int(i)]);
+        alternatives << QStringLiteral("(") + terms.join(QStringLiteral(" AND ")) + QStringLiteral(")");
+    }
+    return alternatives.isEmpty() ? QStringLiteral("0") : QStringLiteral("(") + alternatives.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+}
+
+}  // namespace
+
+qint64 CacheFile::countRows(const CacheView& view) {
+    if (!d_) return 0;
+    const ViewSql s = viewSql(*d_->layout, view, &error_);
+    if (!s.ok) return 0;
+    QSqlQuery q(d_->db());
+    q.prepare(QStringLiteral("SELECT count(*) FROM rec") + s.where);
+    for (qsizetype i = 0; i < s.bound.size(); ++i) q.bindValue(int(i), s.bound[i]);
+    if (!q.exec() || !q.next()) {
+        error_ = q.lastError().text();
+        return 0;
+    }
+    return q.value(0).toLongLong();
+}
+
+std::vector<QVariantList> CacheFile::pageRows(const CacheView& view, qint64 offset, int limit, qint64 knownCount) {
+    std::vector<QVariantList> out;
+    if (!d_ || limit <= 0 || offset < 0) return out;
+    const Layout& l = *d_->layout;
+    const ViewSql s = viewSql(l, view, &error_);
+    if (!s.ok) return out;
+    // Near the end, read from the end: an offset costs the rows it skips.
+    bool fromEnd = false;
+    qint64 skip = offset;
+    qint64 take = limit;
+    if (knownCount >= 0 && offset > knownCount / 2) {
+        if (offset >= knownCount) return out;
+        take = std::min<qint64>(limit, knownCount - offset);
+        skip = knownCount - offset - take;
+        fromEnd = true;
+    }
+    QSqlQuery q(d_->db());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT * FROM rec") + s.where + orderBy(s.order, fromEnd) +
+              QStringLiteral(" LIMIT ? OFFSET ?"));
+    QVariantList bound = s.bound;
+    bound << take << skip;
+    for (qsizetype i = 0; i < bound.size(); ++i) q.bindValue(int(i), bound[i]);
+    if (!q.exec()) {
+        error_ = q.lastError().text();
+        return out;
+    }
+    const auto& cols = l.columns;
+    while (q.next()) {
+        QVariantList row;
+        for (size_t i = 0; i < cols.size(); ++i) row.append(fromStored(cols[i], q.value(int(i))));
+        out.push_back(std::move(row));
+    }
+    if (fromEnd) std::reverse(out.begin(), out.end());
+    return out;
+}
+
+qint64 CacheFile::positionOfId(const CacheView& view, qint64 id) {
+    if (!d_) return -1;
+    const Layout& l = *d_->layout;
+    const ViewSql s = viewSql(l, view, &error_);
+    if (!s.ok) return -1;
+    // The row's own key values, if the view holds it.
+    QStringList cols;
+    for (const KeyPart& p : s.order) cols << p.column;
+    QSqlQuery q(d_->db());
+    q.setForwardOnly(true);
+    const QString idCond = l.columns[0].name + QStringLiteral(" = ?");
+    q.prepare(QStringLiteral("SELECT %1 FROM rec").arg(cols.join(',')) +
+              (s.where.isEmpty() ? QStringLiteral(" WHERE ") + idCond : s.where + QStringLiteral(" AND ") + idCond));
+    QVariantList bound = s.bound;
+    bound << id;
+    for (qsizetype i = 0; i < bound.size(); ++i) q.bindValue(int(i), bound[i]);
+    if (!q.exec() || !q.next()) return -1;
+    QVariantList keyStored;
+    for (int i = 0; i < cols.size(); ++i) keyStored << q.value(i);
+    q.finish();
+    // Stored values are compared as they stand.
+    QVariantList cb;
+    QStringList alternatives;
+    for (size_t i = 0; i < s.order.size(); ++i) {
+        QStringList terms;
+        for (size_t j = 0; j < i; ++j) {
+            terms << s.order[j].column + QStringLiteral(" = ?");
+            cb << keyStored[int(j)];
+        }
+        terms << s.order[i].column + (s.order[i].desc ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
+        cb << keyStored[int(i)];
+        alternatives << QStringLiteral("(") + terms.join(QStringLiteral(" AND ")) + QStringLiteral(")");
+    }
+    QSqlQuery c(d_->db());
+    const QString before = QStringLiteral("(") + alternatives.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+    c.prepare(QStringLiteral("SELECT count(*) FROM rec") +
+              (s.where.isEmpty() ? QStringLiteral(" WHERE ") + before : s.where + QStringLiteral(" AND ") + before));
+    QVariantList all = s.bound;
+    all << cb;
+    for (qsizetype i = 0; i < all.size(); ++i) c.bindValue(int(i), all[i]);
+    if (!c.exec() || !c.next()) {
+        error_ = c.lastError().text();
+        return -1;
+    }
+    return c.value(0).toLongLong();
+}
+
+qint64 CacheFile::positionOfKey(const CacheView& view, const QVariantList& values) {
+    if (!d_) return 0;
+    const Layout& l = *d_->layout;
+    const ViewSql s = viewSql(l, view, &error_);
+    if (!s.ok) return 0;
+    QVariantList cb;
+    const QString before = beforeCondition(l, s.order, values, &cb);
+    QSqlQuery c(d_->db());
+    c.prepare(QStringLiteral("SELECT count(*) FROM rec") +
+              (s.where.isEmpty() ? QStringLiteral(" WHERE ") + before : s.where + QStringLiteral(" AND ") + before));
+    QVariantList all = s.bound;
+    all << cb;
+    for (qsizetype i = 0; i < all.size(); ++i) c.bindValue(int(i), all[i]);
+    if (!c.exec() || !c.next()) {
+        error_ = c.lastError().text();
+        return 0;
+    }
+    return c.value(0).toLongLong();
+}
+
+qint64 CacheFile::firstIdStartingWith(const CacheView& view, const QString& prefix) {
+    if (!d_ || prefix.isEmpty()) return 0;
+    const Layout& l = *d_->layout;
+    const ViewSql s = viewSql(l, view, &error_);
+    if (!s.ok) return 0;
+    const QString column = s.order.front().column;
+    const bool folded = column.endsWith(FOLD_SUFFIX);
+    const QString cond = QStringLiteral("substr(CAST(%1 AS TEXT), 1, ?) = ?").arg(column);
+    QSqlQuery q(d_->db());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT %1 FROM rec").arg(l.columns[0].name) +
+              (s.where.isEmpty() ? QStringLiteral(" WHERE ") + cond : s.where + QStringLiteral(" AND ") + cond) +
+              orderBy(s.order, false) + QStringLiteral(" LIMIT 1"));
+    QVariantList all = s.bound;
+    all << prefix.size() << (folded ? fold(prefix) : prefix);
+    for (qsizetype i = 0; i < all.size(); ++i) q.bindValue(int(i), all[i]);
+    if (!q.exec() || !q.next()) return 0;
+    return q.value(0).toLongLong();
+}
 
 namespace {
 
@@ -623,10 +910,9 @@ std::vector<QVariantList> CacheFile::rowsContaining(const QString& key, const QS
         return out;
     }
     const auto& cols = d_->layout->columns;
-    QStringList order = it->second;
-    order << cols[0].name;
-    if (descending)
-        for (QString& o : order) o += QStringLiteral(" DESC");
+    QStringList order;
+    for (const KeyPart& p : it->second) order << p.column + ((p.desc != descending) ? QStringLiteral(" DESC") : QString());
+    if (it->second.back().column != cols[0].name) order << cols[0].name + (descending ? QStringLiteral(" DESC") : QString());
     QSqlQuery q(d_->db());
     q.prepare(QStringLiteral("SELECT * FROM rec WHERE %1 ORDER BY %2 LIMIT ? OFFSET ?").arg(clause, order.join(',')));
     int i = 0;

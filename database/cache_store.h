@@ -21,7 +21,7 @@ inline constexpr CacheKind ALL_CACHE_KINDS[CACHE_KIND_COUNT] = {
     CacheKind::Spam, CacheKind::Blacklist, CacheKind::Kontak, CacheKind::Grup};
 
 // Bumped whenever a cache layout changes: files of another version are built anew.
-inline constexpr int CACHE_SCHEMA_VERSION = 1;
+inline constexpr int CACHE_SCHEMA_VERSION = 2;
 
 struct CacheInfo {
     CacheKind kind;
@@ -51,6 +51,16 @@ void fromCacheRow(const QVariantList& row, SPAM_LIST_TPS* r);
 void fromCacheRow(const QVariantList& row, SENT_JADWAL_LIST_TPS* r);
 void fromCacheRow(const QVariantList& row, KONTAK_LIST_TPS* r);
 void fromCacheRow(const QVariantList& row, GRUP_LIST_TPS* r);
+
+// A window on a cache as a list shows it: the rows in one key order, optionally only
+// those whose field contains a text (case ignored, taken literally) and those from an id on.
+struct CacheView {
+    QString key = QStringLiteral("PRIMARY");
+    bool reverse = false;  // the key's order read backwards
+    QString filterField;   // a field of a key ("NO_HANDPHONE", "NAMA_KONTAK", ...)
+    QString filterText;    // empty: no filter
+    qint64 minId = 0;      // 0: every id
+};
 
 // One opener's handle on a cache file; use it on one thread.
 class CacheFile {
@@ -83,7 +93,7 @@ public:
     // Rows whose key fields equal values, in key order (key names as the lists use them:
     // "PRIMARY", "INO_HANDPHONE", "INAMA_KONTAK", "ITANGGAL_JAM", ...).
     std::vector<QVariantList> rowsByKey(const QString& key, const QVariantList& values);
-    // Every row in the order of the key.
+    // Every row in the order of the key (not for lists: they read windows below).
     std::vector<QVariantList> allRows(const QString& key = QStringLiteral("PRIMARY"));
     // One page of the rows whose text columns contain word ("%" and "_" literal, case of
     // ASCII letters ignored; an empty word matches every row), in the order of key.
@@ -95,6 +105,21 @@ public:
                                                   qint64 toId);
     // Lowest and highest id; false when the cache is empty.
     bool idRange(qint64* lowest, qint64* highest);
+
+    // Windowed reads for the lists; none reads more than the rows it returns, except
+    // for counting. Rows of the view.
+    qint64 countRows(const CacheView& view);
+    // limit rows from offset in the view's order; knownCount (the view's count, when known)
+    // lets a page near the end be read from the end.
+    std::vector<QVariantList> pageRows(const CacheView& view, qint64 offset, int limit, qint64 knownCount = -1);
+    // Place of the row with that id in the view; -1 when the view does not hold it.
+    qint64 positionOfId(const CacheView& view, qint64 id);
+    // Rows of the view that come before any row whose key starts with these values (the
+    // place the first row at or after them in the view's order would take).
+    qint64 positionOfKey(const CacheView& view, const QVariantList& values);
+    // Id of the first row in the view's order whose first key field starts with prefix
+    // (case ignored); 0 when none.
+    qint64 firstIdStartingWith(const CacheView& view, const QString& prefix);
 
     template <class R>
     bool get(qint64 id, R* rec) {

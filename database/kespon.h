@@ -18,6 +18,7 @@
 #include "database/sync_resync.h"
 #include "database/sync_thread.h"
 #include "database/sched_rows.h"
+#include "database/template_list.h"
 
 namespace tavo {
 

@@ -12,14 +12,21 @@
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QRegularExpression>
 #include <deque>
+#include <optional>
+
+#include "app/windows/list_page.h"
+#include "app/windows/list_refresh.h"
+#include "app/windows/list_source.h"
+#include "app/windows/list_specs.h"
 
 #include "common/glo.h"
 #include "common/glo_engine.h"
 #include "common/glo_masking.h"
 #include "common/glo_modem.h"
+#include "common/glo_list_filter.h"
 #include "common/glo_settings.h"
 #include "utility/vum.h"
 
@@ -32,28 +39,28 @@ struct Balloon {
 };
 Guarded<std::deque<Balloon>> balloons;
 
-struct PageDef {
+// The sheet's fourteen pages in order; the lists' pages are made from their specs.
+struct SheetPage {
     const char* name;
     const char* title;
-    std::vector<const char*> columns;
+    std::optional<ListKind> list;
 };
-
-// The pages of the sheet with their list columns.
-const std::vector<PageDef>& pages() {
-    static const std::vector<PageDef> p = {
-        {"TAB_KONTAK", "KONTAK", {"Nama Kontak", "No. Handphone", "Alamat", "Kota", "Propinsi", "Tgl. Lahir"}},
-        {"TAB_GRUP", "GRUP", {"Nama Grup", "Jumlah Kontak", "Keterangan"}},
-        {"TAB_INBOX", "SMS MASUK", {"Tanggal", "Jam", "No. Handphone", "Nama Kontak", "Pesan SMS", "Modem"}},
-        {"TAB_SENT", "SMS TERKIRIM", {"Tanggal", "Jam", "No. Handphone", "Nama Kontak", "Pesan SMS", "Modem"}},
-        {"TAB_DRAFT", "SMS SEMENTARA", {"Tanggal", "Jam", "No. Handphone", "Nama Kontak", "Pesan SMS"}},
-        {"TAB_TEMPLATE", "SMS TEMPLATE", {"Nama Template", "Pesan SMS"}},
-        {"TAB_SENT_JADWAL", "SMS TERJADWAL", {"Tanggal", "Jam", "Kirim ke", "Pesan SMS", "Modem"}},
-        {"TAB_OUTBOX", "SMS TERTUNDA", {"Tanggal", "Jam", "No. Handphone", "Nama Kontak", "Pesan SMS", "Prioritas"}},
-        {"TAB_SPAM", "SMS SPAM", {"Tanggal", "Jam", "No. Handphone", "Nama Kontak", "Pesan SMS"}},
-        {"TAB_BLACKLIST", "BLACKLIST", {"Tanggal", "Jam", "No. Handphone", "Nama Kontak", "Pesan SMS"}},
-    };
-    return p;
-}
+const SheetPage SHEET_PAGES[] = {
+    {"TAB_KONTAK", "KONTAK", ListKind::Kontak},
+    {"TAB_GRUP", "GRUP", ListKind::Grup},
+    {"TAB_INBOX", "SMS MASUK", ListKind::Inbox},
+    {"TAB_SENT", "SMS TERKIRIM", ListKind::Sent},
+    {"TAB_DRAFT", "SMS SEMENTARA", ListKind::Draft},
+    {"TAB_TEMPLATE", "SMS TEMPLATE", ListKind::Template},
+    {"TAB_KONTAK_BARU_EDIT", "KONTAK BARU", std::nullopt},
+    {"TAB_GRUP_BARU_EDIT", "GRUP BARU", std::nullopt},
+    {"TAB_SENT_JADWAL", "SMS TERJADWAL", ListKind::SentJadwal},
+    {"TAB_OUTBOX", "SMS TERTUNDA", ListKind::Outbox},
+    {"TAB_SPAM", "SMS SPAM", ListKind::Spam},
+    {"TAB_BLACKLIST", "BLACKLIST", ListKind::Blacklist},
+    {"TAB_LOCK", "", std::nullopt},
+    {"TAB_PROGRAMMING", "", std::nullopt},
+};
 
 bool trayPossible() {
     const QString p = QGuiApplication::platformName();
@@ -63,12 +70,24 @@ bool trayPossible() {
 
 }  // namespace
 
+QString modemSignalText(int modem) {
+    const long signal = glo::MODEM_SIGNAL[modem].load();
+    return signal == 0 ? QStringLiteral("??") : QString::number(signal).left(3);
+}
+
+qint64 dayFilterMinId(const QString& filter) {
+    static const QRegularExpression re(QStringLiteral(">=\\s*(\\d+)"));
+    const QRegularExpressionMatch m = re.match(filter);
+    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
+}
+
 QString modemStatusText() {
     QStringList parts;
     for (int n = 1; n <= glo::MAX_MODEM; ++n) {
         if (glo::FILTER_MODEM[n].get() == QLatin1String("0")) continue;
         QString word = glo::FLAG_STATUSBAR_MODEM[n].get();
         if (word.isEmpty()) word = QStringLiteral("-");
+        if (n <= 8) word += u' ' + modemSignalText(n);
         parts << QStringLiteral("M%1: %2").arg(n).arg(word);
     }
     return parts.isEmpty() ? QStringLiteral("Modem: OFF") : parts.join(QStringLiteral("  "));
@@ -100,26 +119,56 @@ MainWindow::~MainWindow() {
 void MainWindow::buildPages() {
     sheet_ = new QTabWidget(this);
     sheet_->setObjectName(QStringLiteral("SHEET"));
-    for (const PageDef& p : pages()) {
-        auto* page = new QWidget(sheet_);
-        page->setObjectName(QLatin1String(p.name));
-        auto* layout = new QVBoxLayout(page);
-        auto* heading = new QLabel(QLatin1String(p.title), page);
-        QFont f = heading->font();
-        f.setBold(true);
-        heading->setFont(f);
-        auto* list = new QTreeWidget(page);
-        list->setObjectName(QString::fromLatin1(p.name).replace(QLatin1String("TAB_"), QLatin1String("LIST_")));
-        list->setRootIsDecorated(false);
-        list->setAlternatingRowColors(true);
-        QStringList headers;
-        for (const char* c : p.columns) headers << QLatin1String(c);
-        list->setHeaderLabels(headers);
-        layout->addWidget(heading);
-        layout->addWidget(list);
-        sheet_->addTab(page, QLatin1String(p.title));
+    for (const SheetPage& p : SHEET_PAGES) {
+        QWidget* page = nullptr;
+        if (p.list) {
+            const ListSpec& spec = listSpec(*p.list);
+            auto* lp = new ListPage(spec, spec.cache ? makeCacheSource(*spec.cache) : makeTemplateSource(), sheet_);
+            lists_[static_cast<size_t>(*p.list)] = lp;
+            page = lp;
+        } else {
+            page = new QWidget(sheet_);
+            page->setObjectName(QLatin1String(p.name));
+            new QVBoxLayout(page);
+        }
+        const int index = sheet_->addTab(page, QLatin1String(p.title));
+        // The lock and programming pages are shown only by the program.
+        if (*p.title == 0) sheet_->setTabVisible(index, false);
     }
     setCentralWidget(sheet_);
+    RefreshHooks hooks;
+    hooks.reread = [this](ListKind k) { rereadList(k); };
+    hooks.count = [this](ListKind k) { return listPage(k)->model()->total(); };
+    hooks.setCaption = [this](ListKind k, const QString& text) {
+        QLabel* caption = listPage(k)->caption();
+        caption->setText(text);
+        caption->repaint();
+    };
+    hooks.refillDropList = [this](int row) {
+        if (dropListRefill_) dropListRefill_(row);
+    };
+    refresh_ = std::make_unique<ListRefresh>(std::move(hooks));
+    connect(sheet_, &QTabWidget::currentChanged, this, [this](int index) { refresh_->tabShown(index + 1); });
+}
+
+QWidget* MainWindow::page(const QString& name) const { return sheet_->findChild<QWidget*>(name); }
+
+void MainWindow::rereadList(ListKind kind) {
+    ListPage* p = listPage(kind);
+    if (kind == ListKind::Inbox) p->setMinId(dayFilterMinId(glo::FILTER_BROWSE_INBOX.get()));
+    if (kind == ListKind::Sent) p->setMinId(dayFilterMinId(glo::FILTER_BROWSE_SENT.get()));
+    p->reread();
+}
+
+void MainWindow::refreshLists() { refresh_->run(); }
+
+int MainWindow::visibleTab() const { return refresh_->visibleTab(); }
+
+void MainWindow::labelContactFields() {
+    glo::Text* captions[] = {&glo::CAPTION_FIELD1, &glo::CAPTION_FIELD2, &glo::CAPTION_FIELD3, &glo::CAPTION_FIELD4,
+                             &glo::CAPTION_FIELD5, &glo::CAPTION_FIELD6, &glo::CAPTION_FIELD7, &glo::CAPTION_FIELD8,
+                             &glo::CAPTION_FIELD9, &glo::CAPTION_FIELD10};
+    for (int i = 0; i < 10; ++i) listPage(ListKind::Kontak)->setHeader(10 + i, captions[i]->get().left(15));
 }
 
 void MainWindow::buildTray() {
@@ -154,6 +203,14 @@ void MainWindow::buildTray() {
 bool MainWindow::trayShown() const { return tray_ && tray_->isVisible(); }
 
 void MainWindow::openStep() {
+    labelContactFields();
+    for (ListPage* p : lists_) {
+        if (p->spec().kind == ListKind::Inbox) p->setMinId(dayFilterMinId(glo::FILTER_BROWSE_INBOX.get()));
+        if (p->spec().kind == ListKind::Sent) p->setMinId(dayFilterMinId(glo::FILTER_BROWSE_SENT.get()));
+        p->load();
+    }
+    // The page shown at open counts as switched to, so the first tick shows its count.
+    refresh_->tabShown(sheet_->currentIndex() + 1);
     timer_->start(1000);
     glo::FLAG_LEFT_STATUSBAR_REFRESH = 1;
     glom::FLAG_AUTO_SEND_OUTBOX_MASKING = 1;
@@ -175,17 +232,24 @@ void MainWindow::showBalloons() {
 }
 
 void MainWindow::tick() {
-    if (glo::FLAG_EXIT_PROGRAM.load() != 0) {
-        // The shut-down has run its course; close half a second later.
-        if (!closing_) {
-            closing_ = true;
-            QTimer::singleShot(500, this, [this] { permitClose(); });
-        }
+    timer_->stop();
+    QThread::yieldCurrentThread();
+    const auto exiting = [this] { return glo::FLAG_EXIT_PROGRAM.load() != 0 || closing_; };
+    if (!exiting()) {
+        glo::FLAG_SMS_BARUSAN_MASUK = 0;
+        if (glo::FLAG_LEFT_STATUSBAR_REFRESH.exchange(0) != 0) refreshStatusBar();
+        showBalloons();
+    }
+    QThread::yieldCurrentThread();
+    if (!exiting()) refresh_->run();
+    if (exiting()) {
+        // Close half a second later; no further tick.
+        closePermitted_ = true;
+        QThread::yieldCurrentThread();
+        QTimer::singleShot(500, this, [this] { permitClose(); });
         return;
     }
-    glo::FLAG_SMS_BARUSAN_MASUK = 0;
-    if (glo::FLAG_LEFT_STATUSBAR_REFRESH.exchange(0) != 0) refreshStatusBar();
-    showBalloons();
+    QThread::yieldCurrentThread();
     timer_->start(1500);
 }
 
@@ -203,6 +267,7 @@ void MainWindow::permitClose() {
 
 void MainWindow::closeEvent(QCloseEvent* e) {
     if (closePermitted_) {
+        closing_ = true;
         e->accept();
         return;
     }

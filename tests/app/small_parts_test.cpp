@@ -83,14 +83,14 @@ TEST(AppMainWindow, FrameShowsPagesStatusAndClosesOnExitFlag) {
     glo::FLAG_STATUSBAR_MODEM[2].set(QStringLiteral("Syncronize"));
     int shutdowns = 0;
     MainWindow w([&] { ++shutdowns; });
-    EXPECT_EQ(w.sheet()->count(), 10);
+    EXPECT_EQ(w.sheet()->count(), 14);
     EXPECT_EQ(w.sheet()->tabText(2), "SMS MASUK");
     w.show();
     w.openStep();
     EXPECT_EQ(w.timerInterval(), 1000);  // first tick after one second
     EXPECT_EQ(glo::MAIN_WINDOW_OPEN_AND_READY.load(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(w.timerInterval(), 1500, 3000);  // then every 1.5 s
-    EXPECT_EQ(w.statusText(), "M2: Syncronize");
+    EXPECT_EQ(w.statusText(), "M2: Syncronize ??");
     EXPECT_EQ(glo::FLAG_LEFT_STATUSBAR_REFRESH.load(), 0);
 
     // Without a tray the close box asks for the orderly shut-down; the window stays.
