@@ -44,8 +44,37 @@ void ListModel::reload() {
     pages_.clear();
     recent_.clear();
     source_->reopen();
-    count_ = source_->count(view_);
+    if (counted()) {
+        count_ = source_->count(view_);
+        complete_ = true;
+    } else {
+        ++pageReads_;
+        std::vector<QVariantList> first = source_->page(view_, 0, PAGE_ROWS, -1);
+        count_ = qint64(first.size());
+        complete_ = count_ < PAGE_ROWS;
+        pages_.emplace(0, std::move(first));
+        recent_.push_front(0);
+    }
     endResetModel();
+}
+
+bool ListModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && !complete_; }
+
+void ListModel::fetchMore(const QModelIndex& parent) {
+    if (parent.isValid() || complete_) return;
+    const qint64 page = count_ / PAGE_ROWS;
+    const std::vector<QVariantList>* rows = pageOf(page);
+    const qint64 n = qint64(rows->size());
+    complete_ = n < PAGE_ROWS;
+    if (n == 0) return;
+    beginInsertRows({}, int(count_), int(count_ + n - 1));
+    count_ += n;
+    endInsertRows();
+}
+
+bool ListModel::reach(qint64 row) {
+    while (row >= count_ && !complete_) fetchMore({});
+    return row < count_;
 }
 
 void ListModel::setHeader(int column, const QString& text) {
@@ -58,7 +87,7 @@ const std::vector<QVariantList>* ListModel::pageOf(qint64 page) const {
     auto it = pages_.find(page);
     if (it == pages_.end()) {
         ++pageReads_;
-        it = pages_.emplace(page, source_->page(view_, page * PAGE_ROWS, PAGE_ROWS, count_)).first;
+        it = pages_.emplace(page, source_->page(view_, page * PAGE_ROWS, PAGE_ROWS, complete_ ? count_ : -1)).first;
         recent_.push_front(page);
         while (recent_.size() > KEPT_PAGES) {
             pages_.erase(recent_.back());
@@ -83,17 +112,19 @@ qint64 ListModel::idAt(int row) const {
     return r.isEmpty() ? 0 : r.front().toLongLong();
 }
 
-int ListModel::rowOfId(qint64 id) const {
+int ListModel::rowOfId(qint64 id) {
     if (id == 0) return -1;
     const qint64 p = source_->positionOfId(view_, id);
-    return p >= 0 && p < count_ ? int(p) : -1;
+    return p >= 0 && reach(p) ? int(p) : -1;
 }
 
-int ListModel::rowOfKey(const QVariantList& values) const {
-    return int(std::min<qint64>(source_->positionOfKey(view_, values), std::max<qint64>(0, count_ - 1)));
+int ListModel::rowOfKey(const QVariantList& values) {
+    const qint64 p = source_->positionOfKey(view_, values);
+    reach(p);
+    return int(std::min<qint64>(p, std::max<qint64>(0, count_ - 1)));
 }
 
-int ListModel::rowStartingWith(const QString& prefix) const {
+int ListModel::rowStartingWith(const QString& prefix) {
     const qint64 id = source_->firstIdStartingWith(view_, prefix);
     return id ? rowOfId(id) : -1;
 }

@@ -24,6 +24,10 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // A filtered list is not counted: its rows are read a page at a time as the list
+    // scrolls down, so a search costs only the rows it shows.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
     const ListSpec& spec() const { return spec_; }
     const CacheView& view() const { return view_; }
@@ -36,23 +40,27 @@ public:
     // The row as read from the source (empty when out of range) and its id.
     QVariantList rowAt(int row) const;
     qint64 idAt(int row) const;
-    int rowOfId(qint64 id) const;
+    int rowOfId(qint64 id);
     // Row where rows at or after these key values begin.
-    int rowOfKey(const QVariantList& values) const;
+    int rowOfKey(const QVariantList& values);
     // First row whose first key field starts with prefix; -1 when none.
-    int rowStartingWith(const QString& prefix) const;
+    int rowStartingWith(const QString& prefix);
     qint64 total() const;
     // Page reads since the model was made (for tests and the benchmark).
     int pageReads() const { return pageReads_; }
 
 private:
     const std::vector<QVariantList>* pageOf(qint64 page) const;
+    bool counted() const { return view_.filterText.isEmpty(); }
+    // Reads on until the row is among the rows read (filtered lists); false past the end.
+    bool reach(qint64 row);
     QString display(const ColumnSpec& c, const QVariantList& row) const;
 
     const ListSpec& spec_;
     std::unique_ptr<ListSource> source_;
     CacheView view_;
     qint64 count_ = 0;
+    bool complete_ = true;  // every row of a filtered list has been read
     QStringList headers_;
     mutable std::map<qint64, std::vector<QVariantList>> pages_;
     mutable std::list<qint64> recent_;

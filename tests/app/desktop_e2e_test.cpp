@@ -70,6 +70,8 @@ TEST_F(DesktopEndToEnd, MainWindowOnTheAccessibilityBusReceivesAnSmsAndShutsDown
         if (rows == 0) QThread::msleep(250);
     }
     EXPECT_EQ(rows, 1) << log().toStdString();
+    // The synchroniser brings it into the inbox cache; the next tick shows its count.
+    expectClient({"has", "label", "SMS MASUK(1)", "30"});
 
     // SIGTERM takes the orderly shut-down.
     terminate(*program);
