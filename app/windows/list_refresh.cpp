@@ -4,7 +4,7 @@
 #include "common/glo_cache.h"
 #include "common/glo_scheduler.h"
 #include "common/glo_settings.h"
-#include "services/maintenance_commands.h"
+#include "utility/number_text.h"
 
 namespace tavo {
 namespace {
@@ -66,7 +66,7 @@ std::optional<QString> listCaption(ListKind list, qint64 count, const QString& b
     else if (language == glo::BAHASA_INGGRIS) word = en;
     else if (list == ListKind::Grup || list == ListKind::Blacklist) word = id;
     if (!word) return std::nullopt;
-    return QString::fromLatin1(word) + formatCount(count) + u')';
+    return QString::fromLatin1(word) + groupThousands(count) + u')';
 }
 
 void ListRefresh::run() {

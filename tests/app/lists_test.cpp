@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/windows/frozen_table.h"
 #include "app/windows/group_header.h"
 #include "app/windows/list_look.h"
 #include "app/windows/list_page.h"
@@ -308,6 +309,12 @@ TEST_F(MainLists, PagesColumnsGroupHeadersCellsAndThePane) {
     EXPECT_EQ(k->model()->headerData(10, Qt::Horizontal, Qt::DisplayRole).toString(), "Hobi");
     EXPECT_EQ(k->model()->headerData(11, Qt::Horizontal, Qt::DisplayRole).toString(), "Field 2");
     EXPECT_EQ(k->subSheet()->tabText(2), " No. Handphone");
+    // Name and number stay in place when the contacts scroll sideways.
+    auto* frozen = dynamic_cast<FrozenTableView*>(k->list());
+    ASSERT_NE(frozen, nullptr);
+    ASSERT_NE(frozen->frozenView(), nullptr);
+    EXPECT_FALSE(frozen->frozenView()->isColumnHidden(1));
+    EXPECT_TRUE(frozen->frozenView()->isColumnHidden(2));
     EXPECT_EQ(w.listPage(ListKind::Inbox)->subSheet()->tabText(0), " Tanggal ");
     EXPECT_EQ(w.listPage(ListKind::Template)->subSheet(), nullptr);
 }
@@ -415,6 +422,27 @@ TEST_F(MainLists, DeleteKeyActsOnlyWhereThePageHasADeleteAction) {
     EXPECT_TRUE(bl->model()->view().filterText.isEmpty());
     EXPECT_EQ(bl->model()->pageReads(), reads);
     EXPECT_EQ(bl->model()->rowCount(), 1);
+}
+
+TEST_F(MainLists, StepSearchMovesToTheFirstGroupStartingWithTheKey) {
+    int id = 0;
+    for (const char* name : {"alumni", "Bisnis", "budaya", "Cabang"}) {
+        GRUP_LIST_TPS g;
+        g.ID_GRUP = ++id;
+        g.NAMA_GRUP = name;
+        add(CacheKind::Grup, g);
+    }
+    MainWindow w({});
+    w.openStep();
+    ListPage* p = w.listPage(ListKind::Grup);
+    EXPECT_EQ(column(p, 0), (QStringList{"alumni", "Bisnis", "budaya", "Cabang"}));
+    typeText(p->list(), "b");
+    EXPECT_EQ(p->currentId(), 2);
+    typeText(p->list(), "C");
+    EXPECT_EQ(p->currentId(), 4);
+    typeText(p->list(), "z");  // none: the highlight stays
+    EXPECT_EQ(p->currentId(), 4);
+    EXPECT_EQ(p->model()->rowCount(), 4);
 }
 
 TEST_F(MainLists, RefreshKeepsTheHighlightedRowAndWritesTheCaption) {
