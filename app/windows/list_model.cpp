@@ -134,17 +134,17 @@ qint64 ListModel::total() const { return source_->total(); }
 QString ListModel::display(const ColumnSpec& c, const QVariantList& row) const {
     const QVariant v = c.field < row.size() ? row[c.field] : QVariant();
     switch (c.format) {
-        case CellFormat::Text: return oneLine(v.toString().left(c.cut));
-        case CellFormat::Date: {
+        case ColumnFormat::Text: return oneLine(v.toString().left(c.cut));
+        case ColumnFormat::Date: {
             const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
             return d.isValid() ? d.toString(QStringLiteral("dd-MM-yyyy")) : QString();
         }
-        case CellFormat::Time: {
+        case ColumnFormat::Time: {
             const QDateTime t = v.toDateTime();
             return t.isValid() ? t.time().toString(QStringLiteral("hh:mm:ss")) : QString();
         }
-        case CellFormat::Number: return QString::number(v.toLongLong());
-        case CellFormat::Raw: return v.toString();
+        case ColumnFormat::Number: return QString::number(v.toLongLong());
+        case ColumnFormat::Raw: return v.toString();
     }
     return {};
 }

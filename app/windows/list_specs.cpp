@@ -5,7 +5,7 @@
 namespace tavo {
 namespace {
 
-using F = CellFormat;
+using F = ColumnFormat;
 
 ColumnSpec text(const char* h, int w, int cut, int field) { return {QString::fromUtf8(h), w, F::Text, cut, field, false}; }
 ColumnSpec date(const char* h, int w, int field) { return {QString::fromUtf8(h), w, F::Date, 0, field, false}; }

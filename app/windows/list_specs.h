@@ -10,12 +10,12 @@
 
 namespace tavo {
 
-enum class CellFormat { Text, Date, Time, Number, Raw };
+enum class ColumnFormat { Text, Date, Time, Number, Raw };
 
 struct ColumnSpec {
     QString header;
     int width = 0;  // dialog units; 0 = hidden, readable from the row
-    CellFormat format = CellFormat::Text;
+    ColumnFormat format = ColumnFormat::Text;
     int cut = 0;     // texts: characters shown
     int field = 0;   // field of the cache row
     bool right = false;
