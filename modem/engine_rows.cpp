@@ -34,19 +34,14 @@ bool readOutboxRow(long id, OutboxRow& row, bool& found) {
     return true;
 }
 
-bool recordSent(long idOutbox, long modem, const QString& number, const QString& text, const QString& reference,
-                bool writeSent, QString* error) {
-    if (writeSent) {
-        if (COMMIT_SENT_OUTBOX(idOutbox, modem, number, text, reference, QStringLiteral("M0")) == 1) return true;
-        if (error) *error = QStringLiteral("Commit_Sent_Outbox failed");
-        return false;
+std::vector<long> outboxRowsEnded(const std::vector<long>& ids) {
+    std::vector<long> ended;
+    for (long id : ids) {
+        DbQuery q;
+        if (!q.exec(QStringLiteral("select counter_kirim from outbox where id_outbox = ?"), {qlonglong(id)})) continue;
+        if (!q.next() || q.value(0).toLongLong() > 3) ended.push_back(id);
     }
-    DbQuery q;
-    if (!q.exec(QStringLiteral("delete from outbox where id_outbox = ?"), {qlonglong(idOutbox)})) {
-        if (error) *error = q.error();
-        return false;
-    }
-    return true;
+    return ended;
 }
 
 void deleteOutbox(long id) { DELETE_OUTBOX(id); }

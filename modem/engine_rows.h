@@ -2,6 +2,7 @@
 // The row operations the modem engine uses, in one place.
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace tavo::kiz {
 
@@ -20,10 +21,8 @@ struct OutboxRow {
 // Returns false when the statement failed (logged and shown).
 bool readOutboxRow(long id, OutboxRow& row, bool& found);
 
-// After a successful send: the sent row (unless writeSent is false) and the outbox row
-// deleted in one transaction. False when nothing was committed.
-bool recordSent(long idOutbox, long modem, const QString& number, const QString& text, const QString& reference,
-                bool writeSent, QString* error = nullptr);
+// Outbox rows of ids that are gone or no longer picked (sent too often): the ids.
+std::vector<long> outboxRowsEnded(const std::vector<long>& ids);
 
 void deleteOutbox(long id);
 void raiseSendCounter(long id);

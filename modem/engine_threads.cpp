@@ -5,8 +5,7 @@
 #include <mutex>
 
 #include "common/glo.h"
-#include "common/guarded.h"
-#include "modem/engine_rows.h"
+#include "database/send_journal.h"
 #include "utility/vum.h"
 
 namespace tavo::kiz {
@@ -15,11 +14,6 @@ namespace {
 std::mutex wakeMutex;
 std::condition_variable wakeCv;
 unsigned long wakeGeneration = 0;
-
-Guarded<std::vector<PendingRecord>>& pending() {
-    static Guarded<std::vector<PendingRecord>> p;
-    return p;
-}
 
 }  // namespace
 
@@ -49,33 +43,26 @@ void wakeEngine() {
     wakeCv.notify_all();
 }
 
-void addPendingRecord(const PendingRecord& r) {
-    pending().with([&](auto& v) { v.push_back(r); });
-}
-
 void retryPendingRecords(bool force) {
     static std::mutex oneAtATime;
     std::unique_lock lock(oneAtATime, std::try_to_lock);
     if (!lock.owns_lock()) return;
-    std::vector<PendingRecord> todo = pending().with([](auto& v) { return v; });
-    if (todo.empty()) return;
     (void)force;
-    for (const PendingRecord& r : todo) {
+    SendJournal& journal = sendJournal();
+    for (const SendJournalEntry& e : journal.takeUnfinishedOfEarlierRun(journal::MODEM))
+        WRITE_LOG(QStringLiteral("SMS_Dialog_Modem. Outbox id ") + QString::number(e.idOutbox) + QStringLiteral(" to ") +
+                  e.number + QStringLiteral(" was being sent by modem ") + QString::number(e.idHardware) +
+                  QStringLiteral(" when the program ended (") + QString::number(e.partsAccepted) + QStringLiteral(" of ") +
+                  QString::number(e.parts) + QStringLiteral(" parts accepted): it may reach the recipient twice."));
+    for (const SendJournalEntry& e : journal.entries(journal::MODEM)) {
+        if (!e.accepted) continue;
         QString err;
-        if (!recordSent(r.idOutbox, r.modem, r.number, r.text, r.reference, r.writeSent, &err)) continue;
-        WRITE_LOG(QStringLiteral("Sent SMS recorded after a retry, outbox id ") + QString::number(r.idOutbox));
-        pending().with([&](auto& v) {
-            std::erase_if(v, [&](const PendingRecord& p) { return p.idOutbox == r.idOutbox; });
-        });
+        if (!commitAcceptedSend(e, &err)) continue;
+        WRITE_LOG(QStringLiteral("Sent SMS recorded after a retry, outbox id ") + QString::number(e.idOutbox));
+        if (!err.isEmpty()) WRITE_LOGEX(QStringLiteral("SMS_Dialog_Modem. Send journal"), err, {}, 0);
     }
 }
 
-std::vector<long> pendingOutboxIds() {
-    return pending().with([](const auto& v) {
-        std::vector<long> ids;
-        for (const auto& r : v) ids.push_back(r.idOutbox);
-        return ids;
-    });
-}
+std::vector<long> pendingOutboxIds() { return sendJournal().acceptedIds(journal::MODEM); }
 
 }  // namespace tavo::kiz

@@ -1,7 +1,6 @@
 #pragma once
 // Thread helpers of the engine: sleeping that ends at shut-down, and sent SMS whose
 // bookkeeping could not be committed yet.
-#include <QString>
 #include <functional>
 #include <vector>
 
@@ -15,18 +14,10 @@ void wakeEngine();
 bool engineStopRequested();
 bool dispatcherStopRequested();
 
-// An SMS the modem accepted whose "sent row + outbox row removed" did not commit. Its
-// outbox id stays out of every slot until the write succeeds.
-struct PendingRecord {
-    long idOutbox = 0;
-    long modem = 0;
-    QString number;
-    QString text;
-    QString reference;
-    bool writeSent = true;
-};
-void addPendingRecord(const PendingRecord& r);
-// Tries to commit the pending records on this thread's connection.
+// SMS the modem accepted whose "sent row + outbox row removed" did not commit are marked in
+// the send journal; their outbox ids stay out of every slot until the write succeeds, across
+// restarts too. Tries to commit them on this thread's connection; at the first call after the
+// journal was read, attempts of an earlier run that never ended are logged as possible duplicates.
 void retryPendingRecords(bool force);
 std::vector<long> pendingOutboxIds();
 

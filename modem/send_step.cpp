@@ -1,16 +1,19 @@
 // Sending one outbox SMS from the modem's slots.
 #include <QThread>
+#include <algorithm>
 
 #include "common/clock.h"
 #include "common/glo_cache.h"
 #include "common/glo_modem.h"
 #include "common/glo_scheduler.h"
 #include "common/glo_settings.h"
+#include "database/send_journal.h"
 #include "modem/engine_rows.h"
 #include "modem/engine_threads.h"
 #include "modem/footer.h"
 #include "modem/modem_thread.h"
 #include "modem/notifier.h"
+#include "modemwrap/send_progress.h"
 #include "modemwrap/ostrelvanide.h"
 #include "utility/date_numbers.h"
 #include "utility/phone_number.h"
@@ -131,6 +134,25 @@ void ModemThread::sendStep() {
         dropRow();
         return;
     }
+    // Long SMS left half sent whose rows went elsewhere, were deleted or given up.
+    if (const auto held = obj_->UnfinishedSends(); !held.empty()) {
+        std::vector<long> others;
+        for (auto k : held)
+            if (k != id) others.push_back(static_cast<long>(k));
+        for (long k : outboxRowsEnded(others)) {
+            obj_->DropSend(k);
+            const auto e = sendJournal().entry(journal::MODEM, k);
+            if (e && !e->accepted && e->idHardware == n) sendJournal().clear(journal::MODEM, k);
+        }
+    }
+    if (const auto e = sendJournal().entry(journal::MODEM, id); e && e->accepted) {
+        // Sent already, its sent row still pending: never sent again.
+        QString err;
+        if (commitAcceptedSend(*e, &err))
+            WRITE_LOG(QStringLiteral("Sent SMS recorded after a retry, outbox id ") + QString::number(id));
+        dropRow();
+        return;
+    }
     if (row.blacklist.trimmed() == QLatin1String("Y")) {
         deleteOutbox(id);
         dropRow();
@@ -147,19 +169,68 @@ void ModemThread::sendStep() {
     glo::ID_OUTBOX_MODEM[n] = id;
     glo::REQUEST[n] = glo::REQ_SENDING;
     const QString text = applyFooter(body, glo::FOOTER_SMS_LINE1.get(), glo::FOOTER_SMS_LINE2.get());
+    const bool flash = row.flash.trimmed() == QLatin1String("Y");
+    const QString flagRef = row.flagReferensi.trimmed();
+    const bool writeSent = flagRef != QLatin1String("L");
+
+    // A long SMS this modem had half sent when the program ended goes on under its reference.
+    SendJournal& journal = sendJournal();
+    const std::optional<SendJournalEntry> before = journal.entry(journal::MODEM, id);
+    if (before && before->fromEarlierRun && before->idHardware == n && before->partsAccepted > 0 &&
+        before->number == number && before->text == text && before->flash == flash) {
+        const auto held = obj_->UnfinishedSends();
+        if (std::find(held.begin(), held.end(), id) == held.end() &&
+            obj_->ResumeSend(id, number.toStdString(), text.toStdString(), flash ? 1 : 0, before->concatReference,
+                             before->partsAccepted, before->references.toStdString()))
+            WRITE_LOG(QStringLiteral("SMS_Dialog_Modem. Outbox id ") + QString::number(id) +
+                      QStringLiteral(" goes on with part ") + QString::number(before->partsAccepted + 1) +
+                      QStringLiteral(" of ") + QString::number(before->parts));
+    }
 
     glo::ERRORCODE[n].set({});
     glo::ERRORDESCRIPTION[n].set({});
     QThread::currentThread()->setObjectName(QStringLiteral("Mengirim SMS ke ") + number);
     setStatus(QStringLiteral("Sending"));
 
+    // Every attempt is in the journal before its first part goes out, and each part the
+    // modem takes is added, so that a kill leaves what went out behind.
+    bool attemptWritten = false;
+    const auto journalStep = [&](const gsm::SendProgress& p) {
+        QString err;
+        bool ok;
+        if (!attemptWritten) {
+            SendJournalEntry e;
+            e.channel = journal::MODEM;
+            e.idOutbox = id;
+            e.idHardware = n;
+            e.number = number;
+            e.text = text;
+            e.flash = flash;
+            e.concatReference = p.concatReference;
+            e.parts = static_cast<int>(p.parts);
+            e.partsAccepted = static_cast<int>(p.accepted);
+            e.references = QString::fromStdString(p.refs);
+            e.writeSent = writeSent;
+            if (before && before->fromEarlierRun && p.accepted == 0)
+                WRITE_LOG(QStringLiteral("SMS_Dialog_Modem. Outbox id ") + QString::number(id) +
+                          QStringLiteral(" is sent whole again after an attempt whose outcome is unknown."));
+            ok = journal.attempt(e, &err);
+            attemptWritten = true;
+        } else {
+            ok = journal.progress(journal::MODEM, id, static_cast<int>(p.accepted), QString::fromStdString(p.refs), &err);
+        }
+        if (!ok) WRITE_LOGEX(QStringLiteral("SMS_Dialog_Modem. Send journal"), err, {}, 0);
+    };
     const std::string reference =
-        obj_->SendSMS(number.toStdString(), text.toStdString(), row.flash.trimmed() == QLatin1String("Y") ? 1 : 0);
+        obj_->SendSMSFor(id, number.toStdString(), text.toStdString(), flash ? 1 : 0, journalStep);
     keepError();
     QThread::currentThread()->setObjectName(QStringLiteral("Node Modem ") + QString::number(n));
     const int c = errorNumber(glo::ERRORCODE[n].get());
 
     if (c != 0) {
+        // Parts already out stay in the journal for the next try; else the attempt is over.
+        const auto held = obj_->UnfinishedSends();
+        if (std::find(held.begin(), held.end(), id) == held.end()) journal.clear(journal::MODEM, id);
         WRITE_LOG(QStringLiteral("Gagal kirim sms ke ") + number + QStringLiteral(". ErrCode = ") +
                   QString::number(obj_->getErrorcode()) + QStringLiteral(", ") +
                   QString::fromStdString(obj_->getErrorDescription()));
@@ -179,21 +250,24 @@ void ModemThread::sendStep() {
     glo::ERROR_KONEKSI[n] = 0;
     errors_.classify({});
     setStatus({});
-    const QString flagRef = row.flagReferensi.trimmed();
     if (flagRef == QLatin1String("I")) {
         if (row.ikon.trimmed() == QLatin1String("R")) markInboxReplied(row.idReferensi);
         else markInboxForwarded(row.idReferensi);
         glo::FLAG_INBOX_REFRESH = 1;
         kiz::notifyListChanged(kiz::EngineList::Inbox);
     }
-    const bool writeSent = flagRef != QLatin1String("L");
     const QString ref = QString::fromStdString(reference);
     QString err;
-    if (!recordSent(id, n, number, text, ref, writeSent, &err)) {
-        // The modem took the SMS: keep the id out of every slot until the write succeeds.
+    // The "accepted, sent row pending" mark comes first: a kill or a database outage from
+    // here on records the sent row later and never sends the SMS again.
+    if (!journal.accepted(journal::MODEM, id, ref, &err))
+        WRITE_LOGEX(QStringLiteral("SMS_Dialog_Modem. Send journal"), err, {}, 0);
+    const std::optional<SendJournalEntry> done = journal.entry(journal::MODEM, id);
+    if (!done || !commitAcceptedSend(*done, &err)) {
         WRITE_LOGEX(QStringLiteral("SMS_Dialog_Modem. Sent SMS not recorded yet, outbox id ") + QString::number(id), err,
                     {}, 0);
-        addPendingRecord({id, n, number, text, ref, writeSent});
+    } else if (!err.isEmpty()) {
+        WRITE_LOGEX(QStringLiteral("SMS_Dialog_Modem. Send journal"), err, {}, 0);
     }
     ++glo::MODEM_SMS_COUNTER[n];
     ++glo::COUNTER_NOTIFIKASI_SMS_OUT;

@@ -507,23 +507,47 @@ int ModemDriver::storedCount(const std::string& memory) {
   return 0;
 }
 
-std::optional<std::string> ModemDriver::send(const std::string& number, const std::string& text, bool flash) {
+SubmitOptions ModemDriver::submitOptions(bool flash, int reference) const {
+  SubmitOptions opt;
+  opt.statusReport = true;
+  opt.relativeValidity = relativeValidityFromText(validity_);
+  opt.flash = flash;
+  opt.allowMultipart = longMessage_;
+  opt.concatReference = reference;
+  return opt;
+}
+
+std::vector<long> ModemDriver::unfinishedSends() const {
+  std::vector<long> keys;
+  for (const auto& [k, job] : unfinished_) keys.push_back(k);
+  return keys;
+}
+
+bool ModemDriver::resumeSend(long key, const std::string& number, const std::string& text, bool flash,
+                             int concatReference, size_t accepted, const std::string& refs) {
+  if (key == 0 || concatReference < 0 || concatReference > 255 || accepted == 0) return false;
+  SubmitResult enc = encodeSubmit(number, text, submitOptions(flash, concatReference));
+  if (enc.badNumber || !enc.error.empty() || enc.parts.size() <= accepted) return false;
+  unfinished_[key] = UnfinishedSend{number, text, flash, std::move(enc), accepted, refs, concatReference};
+  return true;
+}
+
+std::optional<std::string> ModemDriver::send(const std::string& number, const std::string& text, bool flash, long key,
+                                             const SendObserver& observer) {
   if (!port_.isOpen()) {
     setError(lost_ ? kPortNotAvailable : kNotConnected);
     return std::nullopt;
   }
-  const bool resume = unfinished_ && unfinished_->number == number && unfinished_->text == text &&
-                      unfinished_->flash == flash;
-  if (!resume) {
-    unfinished_.reset();
-    SubmitOptions opt;
-    opt.statusReport = true;
-    opt.relativeValidity = relativeValidityFromText(validity_);
-    opt.flash = flash;
-    opt.allowMultipart = longMessage_;
+  auto it = key != 0 ? unfinished_.find(key) : unfinished_.end();
+  if (it != unfinished_.end() &&
+      (it->second.number != number || it->second.text != text || it->second.flash != flash)) {
+    unfinished_.erase(it);  // the row was changed: its parts so far cannot be joined with it
+    it = unfinished_.end();
+  }
+  UnfinishedSend fresh;
+  if (it == unfinished_.end()) {
     concatRef_ = (concatRef_ + 1) % 256;
-    opt.concatReference = concatRef_;
-    SubmitResult enc = encodeSubmit(number, text, opt);
+    SubmitResult enc = encodeSubmit(number, text, submitOptions(flash, concatRef_));
     if (enc.badNumber) {
       setError(kInvalidNumber, number);
       return std::nullopt;
@@ -532,22 +556,41 @@ std::optional<std::string> ModemDriver::send(const std::string& number, const st
       setError(kTooManyParts, enc.error);
       return std::nullopt;
     }
-    unfinished_ = UnfinishedSend{number, text, flash, std::move(enc), 0, {}};
+    fresh = UnfinishedSend{number, text, flash, std::move(enc), 0, {}, concatRef_};
   }
-  UnfinishedSend& job = *unfinished_;
+  UnfinishedSend& job = it != unfinished_.end() ? it->second : fresh;
   const std::vector<SubmitPdu>& parts = job.encoded.parts;
+  auto report = [&] {
+    if (!observer) return;
+    SendProgress p;
+    p.key = key;
+    p.concatReference = parts.size() > 1 ? job.reference : -1;
+    p.parts = parts.size();
+    p.accepted = job.nextPart;
+    p.refs = job.refs;
+    observer(p);
+  };
+  // Keeps a job that got some parts out for the next send of its key.
+  auto keep = [&] {
+    if (key != 0 && job.nextPart > 0 && it == unfinished_.end()) unfinished_[key] = std::move(job);
+  };
+  report();
   const int attempts = std::max(1, sendRetry_);
+  const size_t first = job.nextPart;
   for (size_t k = job.nextPart; k < parts.size(); ++k) {
     const SubmitPdu& part = parts[k];
     bool sent = false;
     for (int a = 0; a < attempts && !sent; ++a) {
-      if (sendDelayMs_ > 0 && lastSendEnd_ != Clock::time_point{}) {
+      if (sendDelayMs_ > 0 && (k > first || a > 0) && lastSendEnd_ != Clock::time_point{}) {
         const auto ready = lastSendEnd_ + milliseconds(sendDelayMs_);
         if (Clock::now() < ready) std::this_thread::sleep_until(ready);
       }
       AtResponse r = channel_.sendPdu(part.tpduLength, part.hex, timeout());
       lastSendEnd_ = Clock::now();
-      if (portFailure(r)) return std::nullopt;
+      if (portFailure(r)) {
+        keep();
+        return std::nullopt;
+      }
       const std::string which = parts.size() > 1
                                     ? "part " + std::to_string(k + 1) + " of " + std::to_string(parts.size())
                                     : std::string();
@@ -574,14 +617,15 @@ std::optional<std::string> ModemDriver::send(const std::string& number, const st
       job.refs += std::to_string(*mr);
       job.nextPart = k + 1;
       sent = true;
+      if (job.nextPart < parts.size()) report();
     }
     if (!sent) {
-      if (job.nextPart == 0) unfinished_.reset();  // nothing went out: the next send starts afresh
+      keep();  // nothing went out: the next send starts afresh
       return std::nullopt;
     }
   }
   std::string refs = std::move(job.refs);
-  unfinished_.reset();
+  if (it != unfinished_.end()) unfinished_.erase(it);
   clearError();
   return refs;
 }

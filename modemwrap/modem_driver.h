@@ -2,6 +2,8 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@
 #include "modemwrap/at_channel.h"
 #include "modemwrap/at_trace.h"
 #include "modemwrap/pdu_codec.h"
+#include "modemwrap/send_progress.h"
 #include "modemwrap/serial_port.h"
 
 namespace tavo::gsm {
@@ -54,6 +57,7 @@ class ModemDriver {
   void setSimPin(const std::string& pin) { pin_ = pin; }
   void setValidity(const std::string& v) { validity_ = v; }
   void setLongMessage(bool on) { longMessage_ = on; }
+  // Pause between two parts of a long SMS.
   void setSendDelayMs(int ms) { sendDelayMs_ = ms < 0 ? 0 : ms; }
   void setSendRetry(int tries) { sendRetry_ = tries; }
   void setMessageMemory(const std::string& m) { memory_ = m; }
@@ -73,7 +77,19 @@ class ModemDriver {
   bool deleteSlots(const std::vector<StoredSlot>& slots);
   bool deleteAll(const std::string& memory);
   int storedCount(const std::string& memory);
-  std::optional<std::string> send(const std::string& number, const std::string& text, bool flash);
+  // Sends an SMS; the references of its parts, comma-separated. key (non-zero) names the SMS:
+  // a long SMS that failed after some parts went out is kept, and a later send of the same
+  // key goes on with its next part under the same reference. observer sees the send before
+  // its first part goes out and after every part the modem took.
+  std::optional<std::string> send(const std::string& number, const std::string& text, bool flash, long key = 0,
+                                  const SendObserver& observer = {});
+  // Takes up a long SMS of an earlier run: `accepted` parts went out under `concatReference`.
+  // False when the SMS does not encode to more parts than that under that reference.
+  bool resumeSend(long key, const std::string& number, const std::string& text, bool flash, int concatReference,
+                  size_t accepted, const std::string& refs);
+  // Forgets the unfinished SMS of key (sent elsewhere, deleted, given up).
+  void dropSend(long key) { unfinished_.erase(key); }
+  std::vector<long> unfinishedSends() const;
   std::optional<std::string> rawCommand(const std::string& command);
   std::optional<std::string> ussd(const std::string& code);
   bool dial(const std::string& number);
@@ -127,8 +143,8 @@ class ModemDriver {
   bool lost_ = false;  // the port went away (not closed on purpose)
   int concatRef_ = 0;
   std::chrono::steady_clock::time_point lastSendEnd_{};
-  // A long SMS that failed after some of its parts went out: sending the same SMS again
-  // goes on with the next part, under the same reference, so the recipient can join it.
+  // Long SMS that failed after some of their parts went out, by key: sending one again goes
+  // on with its next part, under the same reference, so the recipient can join it.
   struct UnfinishedSend {
     std::string number;
     std::string text;
@@ -136,8 +152,10 @@ class ModemDriver {
     SubmitResult encoded;
     size_t nextPart = 0;
     std::string refs;
+    int reference = 0;
   };
-  std::optional<UnfinishedSend> unfinished_;
+  SubmitOptions submitOptions(bool flash, int reference) const;
+  std::map<long, UnfinishedSend> unfinished_;
 
   int error_ = 0;
   std::string errorText_;

@@ -80,7 +80,7 @@ void ostrelvanide::Set_Validity(const std::string& sValidity) {
 }
 
 void ostrelvanide::Set_LongMessage(int32_t lLongMessage) { driver().setLongMessage(lLongMessage >= 1); }
-void ostrelvanide::Set_SendDelay(int16_t lDelay) { driver().setSendDelayMs(lDelay); }
+void ostrelvanide::Set_SendDelay(int16_t lDelay) { driver().setSendDelayMs(lDelay < 0 ? 0 : lDelay * 1000); }
 void ostrelvanide::Set_SendRetry(int16_t lTry) { driver().setSendRetry(lTry); }
 
 std::string ostrelvanide::getNetWork() { return driver().network(); }
@@ -194,6 +194,29 @@ std::string ostrelvanide::SendSMS(const std::string& sPhoneNumber, const std::st
   const auto ref = driver().send(sPhoneNumber, sText, bFlashSMS == 1);
   keepError();
   return ref ? *ref : std::string();
+}
+
+std::string ostrelvanide::SendSMSFor(int64_t lKey, const std::string& sPhoneNumber, const std::string& sText,
+                                     int32_t bFlashSMS, const std::function<void(const gsm::SendProgress&)>& observer) {
+  driver().setLongMessage(true);
+  const auto ref = driver().send(sPhoneNumber, sText, bFlashSMS == 1, static_cast<long>(lKey), observer);
+  keepError();
+  return ref ? *ref : std::string();
+}
+
+bool ostrelvanide::ResumeSend(int64_t lKey, const std::string& sPhoneNumber, const std::string& sText,
+                              int32_t bFlashSMS, int32_t nReference, int32_t nAccepted, const std::string& sRefs) {
+  driver().setLongMessage(true);
+  return nAccepted > 0 && driver().resumeSend(static_cast<long>(lKey), sPhoneNumber, sText, bFlashSMS == 1,
+                                              nReference, static_cast<size_t>(nAccepted), sRefs);
+}
+
+void ostrelvanide::DropSend(int64_t lKey) { driver().dropSend(static_cast<long>(lKey)); }
+
+std::vector<int64_t> ostrelvanide::UnfinishedSends() {
+  std::vector<int64_t> keys;
+  for (long k : driver().unfinishedSends()) keys.push_back(k);
+  return keys;
 }
 
 void ostrelvanide::setLog(int32_t lYes) { driver().setLog(lYes >= 1); }

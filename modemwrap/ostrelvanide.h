@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@ namespace tavo {
 namespace gsm {
 class ModemDriver;
 struct StoredSlot;
+struct SendProgress;
 }  // namespace gsm
 
 class ostrelvanide {
@@ -34,7 +36,7 @@ class ostrelvanide {
   virtual void Set_SIMPIN(const std::string& sPin);
   virtual void Set_Validity(const std::string& sValidity);
   virtual void Set_LongMessage(int32_t lLongMessage);
-  virtual void Set_SendDelay(int16_t lDelay);  // milliseconds between two sends
+  virtual void Set_SendDelay(int16_t lDelay);  // seconds between two parts of a long SMS
   virtual void Set_SendRetry(int16_t lTry);
   virtual std::string getNetWork();
   virtual std::string getIMEI();
@@ -68,6 +70,16 @@ class ostrelvanide {
   // Concatenation reference of a piece whose other parts are missing; -1 otherwise.
   virtual int32_t getSMS_PartReference(int32_t lIndex);
   virtual std::string SendSMS(const std::string& sPhoneNumber, const std::string& sText, int32_t bFlashSMS);
+  // SendSMS of the SMS named lKey (an outbox id): a long SMS that failed part-way goes on
+  // with its next part at the next call of the same key; observer sees it before its first
+  // part and after each part the modem took.
+  virtual std::string SendSMSFor(int64_t lKey, const std::string& sPhoneNumber, const std::string& sText,
+                                 int32_t bFlashSMS, const std::function<void(const gsm::SendProgress&)>& observer);
+  // A long SMS of an earlier run, nAccepted parts out under nReference, goes on at SendSMSFor(lKey).
+  virtual bool ResumeSend(int64_t lKey, const std::string& sPhoneNumber, const std::string& sText, int32_t bFlashSMS,
+                          int32_t nReference, int32_t nAccepted, const std::string& sRefs);
+  virtual void DropSend(int64_t lKey);
+  virtual std::vector<int64_t> UnfinishedSends();
   virtual void setLog(int32_t lYes);
   virtual void setLogPath(const std::string& sFolder);
   virtual std::string setCommand(const std::string& sCommand);

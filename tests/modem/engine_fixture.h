@@ -15,6 +15,7 @@
 #include "common/glo_engine.h"
 #include "common/glo_modem.h"
 #include "common/glo_settings.h"
+#include "database/send_journal.h"
 #include "database/settings_store.h"
 #include "modem/dispatcher.h"
 #include "modem/kiz.h"
@@ -39,6 +40,7 @@ protected:
         SchemaDbTest::SetUp();
         if (HasFatalFailure()) return;
         resetModemState();
+        setSendJournalPath(journalPath());
         glo::FLAG_EXIT_PROGRAM = 0;
         glo::TIMER_ROUND_ROBIN = 20;
         glo::TIMEOUT = 3;
@@ -79,6 +81,7 @@ protected:
         clock::reset();
         sims_.clear();
         glo::FLAG_EXIT_PROGRAM = 0;
+        std::filesystem::remove_all(std::filesystem::path(journalPath().toStdString()).parent_path());
         SchemaDbTest::TearDown();
     }
 
@@ -99,6 +102,14 @@ protected:
     }
 
     void startModem(int n) { START_THREAD_MODEM(n); }
+
+    // This test's own send journal.
+    QString journalPath() const {
+        const auto dir = std::filesystem::temp_directory_path() /
+                         ("kiz_" + std::to_string(::getpid()) + "_" + databaseName().toStdString());
+        std::filesystem::create_directories(dir);
+        return QString::fromStdString((dir / "send_journal.dat").string());
+    }
 
     bool connected(int n) {
         return waitFor([n] { return glo::MODEM_CONNECTED[n].load() == 1 && !glo::MODEM_NETWORK[n].get().isEmpty(); });

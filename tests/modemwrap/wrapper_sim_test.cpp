@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "modemwrap/send_progress.h"
 #include "modemwrap/ostrelvanide.h"
 #include "tools/modemsim/modem_sim.h"
 
@@ -325,43 +326,103 @@ TEST_F(modemwrap_sim, FailedSendKeepsItsErrorUntilTheNextSuccess) {
   EXPECT_EQ(w.getErrorDescription(), "");
 }
 
-TEST_F(modemwrap_sim, LongSmsThatFailedPartWayGoesOnWithItsNextPart) {
+TEST_F(modemwrap_sim, LongSmsThatFailedPartWayGoesOnWithItsNextPartUnderItsKeyOnly) {
   auto& w = connected();
   const std::string text = std::string(150, 'a') + std::string(150, 'b') + std::string(100, 'c');  // 3 parts
+  std::vector<tavo::gsm::SendProgress> seen;
+  const auto observe = [&](const tavo::gsm::SendProgress& p) { seen.push_back(p); };
   sim_->failSends(1, 38, 1);  // part 2 fails
-  EXPECT_EQ(w.SendSMS("+62811", text, 0), "");
+  EXPECT_EQ(w.SendSMSFor(41, "+62811", text, 0, observe), "");
   EXPECT_EQ(w.getErrorcode(), 2001);
   EXPECT_NE(w.getErrorDescription().find("part 2 of 3"), std::string::npos) << w.getErrorDescription();
   ASSERT_EQ(sim_->sent().size(), 1u);
+  // Seen before the first part, then after it.
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].accepted, 0u);
+  EXPECT_EQ(seen[0].parts, 3u);
+  EXPECT_EQ(seen[0].concatReference, sim_->sent()[0].concatReference);
+  EXPECT_EQ(seen[1].accepted, 1u);
+  EXPECT_EQ(seen[1].refs, std::to_string(sim_->sent()[0].reference));
+  EXPECT_EQ(w.UnfinishedSends(), std::vector<int64_t>{41});
 
-  // The retry sends parts 2 and 3 only, under the first part's reference; all three references come back.
-  const std::string refs = w.SendSMS("+62811", text, 0);
-  const auto sent = sim_->sent();
-  ASSERT_EQ(sent.size(), 3u);
+  // A later, different outbox row with the same number and text goes out whole.
+  EXPECT_NE(w.SendSMSFor(42, "+62811", text, 0, {}), "");
+  ASSERT_EQ(sim_->sent().size(), 4u);
+  EXPECT_EQ(sim_->sent()[1].partNumber, 1);
+  EXPECT_NE(sim_->sent()[1].concatReference, sim_->sent()[0].concatReference);
+
+  // The retry of row 41 sends parts 2 and 3 only, under the first part's reference.
+  const std::string refs = w.SendSMSFor(41, "+62811", text, 0, {});
+  auto sent = sim_->sent();
+  ASSERT_EQ(sent.size(), 6u);
+  std::vector<tavo::modemsim::SentSms> first = {sent[0], sent[4], sent[5]};
   std::string joined, expectRefs;
-  for (size_t k = 0; k < sent.size(); ++k) {
-    EXPECT_EQ(sent[k].partNumber, static_cast<int>(k + 1));
-    EXPECT_EQ(sent[k].partCount, 3);
-    EXPECT_EQ(sent[k].concatReference, sent[0].concatReference);
-    joined += sent[k].text;
-    expectRefs += (k ? "," : "") + std::to_string(sent[k].reference);
+  for (size_t k = 0; k < first.size(); ++k) {
+    EXPECT_EQ(first[k].partNumber, static_cast<int>(k + 1));
+    EXPECT_EQ(first[k].partCount, 3);
+    EXPECT_EQ(first[k].concatReference, first[0].concatReference);
+    joined += first[k].text;
+    expectRefs += (k ? "," : "") + std::to_string(first[k].reference);
   }
   EXPECT_EQ(joined, text);
   EXPECT_EQ(refs, expectRefs);
   EXPECT_EQ(w.getErrorcode(), 0);
+  EXPECT_TRUE(w.UnfinishedSends().empty());
 
-  // Once done, the same text is a new SMS again; a different text never takes up unfinished parts.
+  // Dropped (the row was sent elsewhere): the next send of the key starts afresh.
   sim_->clearSent();
-  EXPECT_NE(w.SendSMS("+62811", text, 0), "");
-  ASSERT_EQ(sim_->sent().size(), 3u);
-  EXPECT_NE(sim_->sent()[0].concatReference, sent[0].concatReference);
+  sim_->failSends(1, 38, 1);
+  EXPECT_EQ(w.SendSMSFor(43, "+62811", text, 0, {}), "");
+  w.DropSend(43);
+  EXPECT_NE(w.SendSMSFor(43, "+62811", text, 0, {}), "");
+  ASSERT_EQ(sim_->sent().size(), 4u);
+  EXPECT_EQ(sim_->sent()[1].partNumber, 1);
+
+  // Without a key nothing is kept.
   sim_->clearSent();
   sim_->failSends(1, 38, 1);
   EXPECT_EQ(w.SendSMS("+62811", text, 0), "");
-  EXPECT_NE(w.SendSMS("+62822", text, 0), "");
-  ASSERT_EQ(sim_->sent().size(), 4u);  // part 1 of the failed one, then all three to the other number
+  EXPECT_NE(w.SendSMS("+62811", text, 0), "");
+  ASSERT_EQ(sim_->sent().size(), 4u);
   EXPECT_EQ(sim_->sent()[1].partNumber, 1);
-  EXPECT_EQ(sim_->sent()[1].number, "+62822");
+}
+
+TEST_F(modemwrap_sim, ALongSmsOfAnEarlierRunGoesOnUnderItsReference) {
+  auto& w = connected();
+  const std::string text = std::string(160, 'x') + std::string(160, 'y') + std::string(160, 'z') + "!";  // 4 parts
+  sim_->failSends(1, 38, 2);
+  EXPECT_EQ(w.SendSMSFor(7, "+62811", text, 0, {}), "");
+  ASSERT_EQ(sim_->sent().size(), 2u);
+  const int reference = sim_->sent()[0].concatReference;
+  const std::string earlier = std::to_string(sim_->sent()[0].reference) + "," + std::to_string(sim_->sent()[1].reference);
+
+  // A new component (the program started again) is told what went out.
+  w_->killSMS();
+  auto& again = wrapper();
+  ASSERT_EQ(again.Connect(), 1) << again.getErrorDescription();
+  EXPECT_FALSE(again.ResumeSend(7, "+62811", text, 0, reference, 4, earlier));  // nothing left to send
+  ASSERT_TRUE(again.ResumeSend(7, "+62811", text, 0, reference, 2, earlier));
+  const std::string refs = again.SendSMSFor(7, "+62811", text, 0, {});
+  const auto sent = sim_->sent();
+  ASSERT_EQ(sent.size(), 4u);
+  for (size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(sent[k].partNumber, static_cast<int>(k + 1));
+    EXPECT_EQ(sent[k].concatReference, reference);
+  }
+  EXPECT_EQ(refs, earlier + "," + std::to_string(sent[2].reference) + "," + std::to_string(sent[3].reference));
+}
+
+TEST_F(modemwrap_sim, SendDelayIsSecondsBetweenThePartsOfALongSms) {
+  auto& w = connected();
+  w.Set_SendDelay(2);
+  const std::string text = std::string(150, 'a') + std::string(150, 'b');  // 2 parts
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_NE(w.SendSMS("+62811", text, 0), "");
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, 1900ms);
+  // A single SMS right after waits for nothing.
+  t0 = std::chrono::steady_clock::now();
+  EXPECT_NE(w.SendSMS("+62811", "satu", 0), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 1500ms);
 }
 
 TEST_F(modemwrap_sim, SlowAndSilentModemsTimeOutWithinTheSetTime) {
