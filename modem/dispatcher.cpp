@@ -165,6 +165,9 @@ ReadyScan Cek_Modem_Siap(bool prefixFilter) {
     ReadyScan scan;
     for (long n = 1; n <= glo::MAX_MODEM; ++n) {
         if (closing()) return {};
+        // Every id held in a slot stays out of the hand-out, whatever the modem's state.
+        for (int s = 1; s <= 3; ++s)
+            if (const long id = ARR_MODEM_OUTBOX(n, s)) scan.slotIds.push_back(id);
         if (!role2(n) || errorNumber(glo::ERRORCODE[n].get()) != 0) continue;
         const QString code = glo::MODEM_NETWORK[n].get().trimmed();
         if (!code.isEmpty()) {
@@ -177,8 +180,6 @@ ReadyScan Cek_Modem_Siap(bool prefixFilter) {
                 else if (scan.networks.size() < 10) scan.networks.push_back({code, 1});
             }
         }
-        for (int s = 1; s <= 3; ++s)
-            if (const long id = ARR_MODEM_OUTBOX(n, s)) scan.slotIds.push_back(id);
     }
     for (long id : pendingOutboxIds()) scan.slotIds.push_back(id);
     return scan;

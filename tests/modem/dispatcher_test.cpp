@@ -82,6 +82,30 @@ TEST_F(modem_dispatcher, FullSlotsRefuseAndIdsInSlotsAreNotOfferedAgain) {
     EXPECT_EQ(slotsOf(1), (std::vector<long>{first, r14, second}));
 }
 
+TEST_F(modem_dispatcher, AnIdHeldByAModemWithAnErrorOrAnotherRoleIsNeverHandedToASecondModem) {
+    ready(1, QStringLiteral("51010"));
+    ready(2, QStringLiteral("51010"));
+    const long held = row(QStringLiteral("+62811001"), 9901, 9);
+    const long other = row(QStringLiteral("+62811002"), 9901, 9);
+    SET_ID_OUTBOX_TO_MODEM(2, held, 0, {});
+    SET_ID_OUTBOX_TO_MODEM(1, other, 0, {});
+    struct Case {
+        const char* what;
+        QString errorCode;
+        QString role;
+    } cases[] = {{"error code", QStringLiteral("2001"), QStringLiteral("2")},
+                 {"receive only now", {}, QStringLiteral("1")},
+                 {"switched off", {}, QStringLiteral("0")}};
+    for (const Case& c : cases) {
+        glo::ERRORCODE[2].set(c.errorCode);
+        glo::FILTER_MODEM[2].set(c.role);
+        const kiz::ReadyScan scan = kiz::Cek_Modem_Siap(false);
+        EXPECT_NE(std::find(scan.slotIds.begin(), scan.slotIds.end(), held), scan.slotIds.end()) << c.what;
+        kiz::Proses_Cek_Outbox();
+        for (int s = 1; s <= 3; ++s) EXPECT_NE(ARR_MODEM_OUTBOX(1, s), held) << c.what;
+    }
+}
+
 TEST_F(modem_dispatcher, AutomaticRowsGoByOperatorAndAcrossOperatorsWhenAllowed) {
     glo::AKTIFKAN_FILTER_PREFIX.set(QStringLiteral("Y"));
     ready(1, QStringLiteral("51010"));
