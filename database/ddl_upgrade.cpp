@@ -676,6 +676,14 @@ bool Upgrade::run() {
         !stop_)
         change(82, Fail::L, QStringLiteral("create index iid_hardware_prioritas on outbox (id_hardware, prioritas desc, "
                                            "id_outbox)"));
+    // 83: every part's reference of a long SMS is kept (up to 24 parts)
+    if (hasLength("sent", "referensi", 30) && !stop_)
+        change(83, Fail::L, QStringLiteral("alter table sent modify column %1").arg(col("sent", "referensi")));
+    // 84: a contact written by another program starts "not evaluated" too
+    if (columnWhere(QStringLiteral("kontak"), QStringLiteral("flag_nomor_aktif"),
+                    QStringLiteral("(column_default is null or column_default = 'NULL')")) &&
+        !stop_)
+        change(84, Fail::L, QStringLiteral("alter table kontak alter column flag_nomor_aktif set default ''"));
     return !stop_;
 }
 

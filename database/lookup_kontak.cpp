@@ -100,7 +100,8 @@ void UPDATE_JUMLAH_KONTAK_GRUP() {
 void UPDATE_STATUS_NOMOR_AKTIF() {
     const QString sql = QStringLiteral(
         "select s.no_handphone as rcol2, max(date(s.tanggal)) as rcol9, max(s.tanggal_delivered) as rcol10 "
-        "from sent s, kontak k where s.no_handphone = k.no_handphone and k.flag_nomor_aktif = '' "
+        "from sent s, kontak k where s.no_handphone = k.no_handphone and "
+        "(k.flag_nomor_aktif = '' or k.flag_nomor_aktif is null) "
         "group by s.no_handphone");
     bool ok = false;
     QString err;

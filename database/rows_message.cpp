@@ -32,7 +32,7 @@ const QString SENT_INSERT = QStringLiteral(
 
 QVariantList sentValues(long idHardware, const QString& number, const QString& text, const QString& referensi,
                         const QString& provider) {
-    return {rows::nowText(), sentCut(number, 20), leftChars(text, 1600), qint64(idHardware), sentCut(referensi, 30),
+    return {rows::nowText(), sentCut(number, 20), leftChars(text, 1600), qint64(idHardware), sentCut(referensi, 100),
             sentCut(provider, 2)};
 }
 

@@ -6,6 +6,9 @@
 #include "common/glo_settings.h"
 #include "database/modem_choice.h"
 #include "database/rows_common.h"
+#include "database/sms_footer.h"
+#include "services/ulk.h"
+#include "common/glo_masking.h"
 #include "utility/vum.h"
 
 namespace tavo {
@@ -14,12 +17,20 @@ std::uint8_t SKIP_IF_SENT(const QString& number, const QString& text, std::uint8
     if (hours == 0) return 0;
     const QDateTime now = clock::now();
     const QDateTime from = now.addSecs(-3600LL * hours);
+    // A sent row holds the text as it went out: with the footer of the modems or of the
+    // masking channel when one is set.
+    const QString prepared = rows::prepareOutboxText(number, text, false);
+    const QString body = prepared.trimmed().left(1600);
     const QString sql = QStringLiteral(
-        "select 1 as rcol1 from sent where no_handphone = ? and pesan_sms = ? and tanggal >= ? and tanggal <= ? limit 1");
+        "select 1 as rcol1 from sent where no_handphone = ? and pesan_sms in (?, ?, ?) and tanggal >= ? and "
+        "tanggal <= ? limit 1");
     bool ok = false;
     QString err;
     const Rows rows = dbSelect(sql,
-                               {number.trimmed(), rows::prepareOutboxText(number, text, false),
+                               {number.trimmed(), prepared,
+                                applyFooter(body, glo::FOOTER_SMS_LINE1.get(), glo::FOOTER_SMS_LINE2.get()),
+                                applyFooter(prepared.trimmed(), DECRYPTHEX(glom::MASKING_FOOTER_LINE1.get()),
+                                            DECRYPTHEX(glom::MASKING_FOOTER_LINE2.get())),
                                 rows::dateTimeText(from), rows::dateTimeText(now)},
                                &ok, &err);
     if (!ok) {

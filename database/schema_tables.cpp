@@ -60,7 +60,7 @@ const std::vector<Table>& tables() {
                       {"pesan_sms", "varchar(1600) default null"},
                       {"ikon", "varchar(1) default null"},
                       {"id_hardware", "decimal(5,0) null default null"},
-                      {"referensi", "varchar(30) null default null"},
+                      {"referensi", "varchar(100) null default null"},
                       {"tanggal_delivered", "datetime null default null"},
                       {"provider", "varchar(2) default null"},
                       {"errorcode_delivered", "decimal(6,0) default null"},
@@ -149,7 +149,7 @@ const std::vector<Table>& tables() {
             for (const char* f : {"field1", "field2", "field3", "field4", "field5", "field6", "field7", "field8",
                                   "field9", "field10"})
                 k.columns.push_back({f, "varchar(100) default null"});
-            k.columns.push_back({"flag_nomor_aktif", "varchar(1) null default null"});
+            k.columns.push_back({"flag_nomor_aktif", "varchar(1) null default ''"});
             k.columns.push_back({"tanggal_terkirim_sms", "date null default null"});
             k.columns.push_back({"blacklist_sms", "varchar(1) null default null"});
             k.columns.push_back({"keterangan", "varchar(254) default null"});

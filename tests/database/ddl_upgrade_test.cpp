@@ -8,6 +8,7 @@
 #include "common/glo_paths.h"
 #include "database/schema.h"
 #include "tests/database/old_schema.h"
+#include "database/rows_message.h"
 #include "tests/database/schema_snapshot.h"
 #include "tests/support/db_test.h"
 #include "tests/support/qt_print.h"
@@ -134,6 +135,20 @@ TEST_F(DdlTest, UpgradeFillsAndKeepsTheRowsOfAnOldDatabase) {
     // The old sent triggers are gone, replaced by the current ones.
     EXPECT_EQ(test::rowsText("select trigger_name from information_schema.triggers where trigger_schema = database() and "
                        "event_object_table = 'sent' order by 1"), QStringList({"ad_sent", "ai_sent_2", "au_sent_2"}));
+}
+
+TEST_F(DdlTest, SentReferencesCutAtThirtyCharactersAreWidenedWithTheirRowsKept) {
+    ASSERT_TRUE(CEK_DDL());
+    ASSERT_TRUE(dbExec("alter table sent modify column referensi varchar(30) null default null"));
+    ASSERT_TRUE(dbExec("insert into sent (tanggal, no_handphone, pesan_sms, referensi) values (now(), '+62811', 'x', '1,2,3')"));
+    ASSERT_TRUE(CEK_DDL());
+    EXPECT_EQ(test::schemaSnapshot(), freshSnapshot()) << test::snapshotDiff(freshSnapshot(), test::schemaSnapshot()).toStdString();
+    EXPECT_EQ(dbScalar("select referensi from sent").toString(), "1,2,3");
+    // The references of a 24-part SMS fit.
+    QStringList refs;
+    for (int k = 0; k < 24; ++k) refs << QString::number(232 + k);
+    ASSERT_EQ(COMMIT_SENT_OUTBOX(0, 1, "+62812", "panjang", refs.join(','), "M0"), 1);
+    EXPECT_EQ(dbScalar("select referensi from sent where no_handphone = '+62812'").toString(), refs.join(','));
 }
 
 TEST_F(DdlTest, UpgradeDeletesTheCachesOfChangedTablesOnly) {

@@ -4,6 +4,9 @@
 #include <set>
 #include <thread>
 
+#include "database/sms_footer.h"
+#include "services/ulk.h"
+#include "common/glo_masking.h"
 #include "tests/database/rows_fixture.h"
 
 namespace tavo::test {
@@ -36,7 +39,13 @@ TEST_F(DatabaseLookup, GroupCountsAreRecountedAndAnnounced) {
 TEST_F(DatabaseLookup, NumberStatusTakesTheLatestDelivery) {
     const QDate today = QDate::currentDate();
     dbExec("insert into kontak(id_kontak, nama_kontak, no_handphone, flag_nomor_aktif) values"
-           "(1, 'A', '+62811', ''), (2, 'B', '+62812', ''), (3, 'C', '+62813', ''), (4, 'D', '+62814', '2')");
+           "(1, 'A', '+62811', ''), (2, 'B', '+62812', ''), (3, 'C', '+62813', ''), (4, 'D', '+62814', '2'), "
+           "(5, 'E', '+62815', null)");
+    // Written by another program without the column: not evaluated yet, like the others.
+    dbExec("insert into kontak(id_kontak, nama_kontak, no_handphone) values(6, 'F', '+62816')");
+    EXPECT_EQ(text("select flag_nomor_aktif from kontak where id_kontak = 6"), "");
+    dbExec("insert into sent(tanggal, no_handphone, pesan_sms) values(?, '+62815', 'e'), (?, '+62816', 'f')",
+           {today.startOfDay(), today.startOfDay()});
     dbExec("insert into sent(tanggal, no_handphone, pesan_sms, tanggal_delivered) values"
            "(?, '+62811', 'a', ?), (?, '+62811', 'b', null), (?, '+62812', 'c', null), (null, '+62813', 'd', null)",
            {today.addDays(-1).startOfDay(), today.addDays(-1).startOfDay(), today.startOfDay(), today.startOfDay()});
@@ -45,6 +54,8 @@ TEST_F(DatabaseLookup, NumberStatusTakesTheLatestDelivery) {
     EXPECT_EQ(dbScalar("select tanggal_terkirim_sms from kontak where id_kontak = 1").toDate(), today.addDays(-1));
     EXPECT_EQ(text("select flag_nomor_aktif from kontak where id_kontak = 2"), "1");
     EXPECT_EQ(text("select flag_nomor_aktif from kontak where id_kontak = 3"), "");
+    EXPECT_EQ(text("select flag_nomor_aktif from kontak where id_kontak = 5"), "1");
+    EXPECT_EQ(text("select flag_nomor_aktif from kontak where id_kontak = 6"), "1");
 }
 
 TEST_F(DatabaseLookup, SkipIfSentLooksBackAcrossMidnightWithBothEndsIncluded) {
@@ -58,6 +69,31 @@ TEST_F(DatabaseLookup, SkipIfSentLooksBackAcrossMidnightWithBothEndsIncluded) {
     EXPECT_EQ(SKIP_IF_SENT("+62813", "Halo", 2), 0);
     glo::SIGNATURE.set(" -lain");
     EXPECT_EQ(SKIP_IF_SENT("+62811", "Halo", 2), 0);
+}
+
+TEST_F(DatabaseLookup, SkipIfSentFindsTheTextAsItWentOutWithAFooter) {
+    clock::setFixed(QDateTime(QDate(2024, 5, 2), QTime(10, 0, 0)));
+    glo::SIGNATURE.set({});
+    glo::FOOTER_SMS_LINE1.set("Toko Maju");
+    glo::FOOTER_SMS_LINE2.set("Jl. Lima");
+    glom::MASKING_FOOTER_LINE1.set(ENCRYPTHEX("-- Masking"));
+    glom::MASKING_FOOTER_LINE2.set({});
+    const QString longText(170, u'x');
+    dbExec("insert into sent(tanggal, no_handphone, pesan_sms) values('2024-05-02 09:30:00', '+62811', ?), "
+           "('2024-05-02 09:30:00', '+62812', ?), ('2024-05-02 09:30:00', '+62813', ?)",
+           {"Halo\r\nToko Maju\r\nJl. Lima", "Halo\r\n-- Masking\r\n", applyFooter(longText, "Toko Maju", "Jl. Lima")});
+    struct Case {
+        const char* number;
+        QString text;
+        int skip;
+    } cases[] = {{"+62811", "Halo", 1},       // modem footer
+                 {"+62812", "Halo", 1},       // masking footer
+                 {"+62813", longText, 1},     // cut to make room for the footer
+                 {"+62811", "Halo lagi", 0}};
+    for (const Case& c : cases) EXPECT_EQ(SKIP_IF_SENT(c.number, c.text, 2), c.skip) << c.number;
+    glo::FOOTER_SMS_LINE1.set({});
+    glo::FOOTER_SMS_LINE2.set({});
+    glom::MASKING_FOOTER_LINE1.set({});
 }
 
 TEST_F(DatabaseLookup, QuotaRecountAgreesWithThePerSmsCountForEveryModem) {

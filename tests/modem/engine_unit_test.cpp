@@ -1,6 +1,7 @@
 // Pure pieces of the engine: report parsing, error classes, the footer, lone pieces.
 #include <gtest/gtest.h>
 
+#include "database/rows_message.h"
 #include "modem/error_class.h"
 #include "modem/footer.h"
 #include "modem/part_tracker.h"
@@ -116,3 +117,34 @@ TEST_F(modem_status_report_db, UnknownStatusOrBadReportIsConsumedWithoutHoldingT
 }
 
 }  // namespace tavo::test
+
+namespace {
+using modem_references = tavo::test::SchemaDbTest;
+}
+
+TEST_F(modem_references, EveryPartReferenceOfALongSmsIsKeptAndAReportMarksOnlyItsRow) {
+    clock::setFixed(QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0)));
+    QStringList parts;
+    for (int r = 101; r <= 111; ++r) parts << QString::number(r);
+    ASSERT_EQ(COMMIT_SENT_OUTBOX(0, 1, QStringLiteral("+62811"), QStringLiteral("sebelas bagian"), parts.join(u','),
+                                 QStringLiteral("M0")), 1);
+    ASSERT_EQ(COMMIT_SENT_OUTBOX(0, 1, QStringLiteral("+62811"), QStringLiteral("satu"), QStringLiteral("10"),
+                                 QStringLiteral("M0")), 1);
+    EXPECT_EQ(dbScalar(QStringLiteral("select referensi from sent where pesan_sms = 'sebelas bagian'")).toString(),
+              parts.join(u','));
+    const DeliveryValues delivered = deliveryValuesFor(QStringLiteral("Message received on handset"));
+    const auto marked = [](const char* text) {
+        return dbScalar(QStringLiteral("select count(*) from sent where pesan_sms = ? and ikon = '1'"),
+                        {QString::fromLatin1(text)}).toInt();
+    };
+    ASSERT_TRUE(updateSentDelivery(QStringLiteral("+62811"), 10, {}, delivered));
+    EXPECT_EQ(marked("satu"), 1);
+    EXPECT_EQ(marked("sebelas bagian"), 0);
+    for (long r : {111L, 101L, 105L}) {
+        dbExec(QStringLiteral("update sent set ikon = null"));
+        ASSERT_TRUE(updateSentDelivery(QStringLiteral("+62811"), r, {}, delivered));
+        EXPECT_EQ(marked("sebelas bagian"), 1) << r;
+        EXPECT_EQ(marked("satu"), 0) << r;
+    }
+    clock::reset();
+}

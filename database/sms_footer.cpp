@@ -1,6 +1,6 @@
-#include "modem/footer.h"
+#include "database/sms_footer.h"
 
-namespace tavo::kiz {
+namespace tavo {
 
 QString applyFooter(const QString& text, const QString& line1, const QString& line2) {
     if (line1.trimmed().isEmpty() && line2.trimmed().isEmpty()) return text;
@@ -11,4 +11,4 @@ QString applyFooter(const QString& text, const QString& line1, const QString& li
     return text.left(qMax(0, 160 - f)) + footer;
 }
 
-}  // namespace tavo::kiz
+}  // namespace tavo
