@@ -13,6 +13,7 @@
 #include "database/rows_log.h"
 #include "database/rows_message.h"
 #include "database/rows_quota.h"
+#include "database/rows_reference.h"
 #include "database/sync_drains.h"
 #include "database/sync_kontak_sms.h"
 #include "database/sync_resync.h"

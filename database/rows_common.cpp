@@ -1,11 +1,23 @@
 #include "database/rows_common.h"
 
 #include "common/clock.h"
+#include "common/db.h"
 #include "common/glo_settings.h"
 #include "utility/placeholders.h"
 #include "utility/text_blanks.h"
 
 namespace tavo::rows {
+
+ServerLock::ServerLock(const QString& name, int timeoutSeconds) : name_(name) {
+    bool ok = false;
+    held_ = dbScalar(QStringLiteral("select get_lock(concat(?, database()), ?)"), {name_, timeoutSeconds}, &ok, &error_)
+                .toInt() == 1;
+    if (ok && !held_) error_ = QStringLiteral("lock wait timeout");
+}
+
+ServerLock::~ServerLock() {
+    if (held_) dbExec(QStringLiteral("select release_lock(concat(?, database()))"), {name_});
+}
 
 QString dateTimeText(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
 

@@ -9,6 +9,23 @@
 
 namespace tavo::rows {
 
+// A named lock of the database server (per database), held until destroyed; writers that
+// take new ids as the highest id plus one hold it until their row is committed.
+class ServerLock {
+public:
+    explicit ServerLock(const QString& name, int timeoutSeconds = 10);
+    ~ServerLock();
+    ServerLock(const ServerLock&) = delete;
+    ServerLock& operator=(const ServerLock&) = delete;
+    bool held() const { return held_; }
+    const QString& error() const { return error_; }
+
+private:
+    QString name_;
+    bool held_ = false;
+    QString error_;
+};
+
 // "yyyy-MM-dd hh:mm:ss" of t.
 QString dateTimeText(const QDateTime& t);
 // The clock's now as dateTimeText.

@@ -11,28 +11,10 @@ namespace tavo {
 
 namespace {
 
-// New ids are taken under a lock of the database server, named after the database, held
-// until the new row is committed.
-class KontakIdLock {
+// New ids are taken under a lock of the database server, held until the new row is committed.
+class KontakIdLock : public rows::ServerLock {
 public:
-    KontakIdLock() {
-        bool ok = false;
-        held_ = dbScalar(QStringLiteral("select get_lock(concat('tavo_kontak_id_', database()), 10)"), {}, &ok,
-                         &error_)
-                    .toInt() == 1;
-        if (ok && !held_) error_ = QStringLiteral("lock wait timeout");
-    }
-    ~KontakIdLock() {
-        if (held_) dbExec(QStringLiteral("select release_lock(concat('tavo_kontak_id_', database()))"));
-    }
-    KontakIdLock(const KontakIdLock&) = delete;
-    KontakIdLock& operator=(const KontakIdLock&) = delete;
-    bool held() const { return held_; }
-    const QString& error() const { return error_; }
-
-private:
-    bool held_ = false;
-    QString error_;
+    KontakIdLock() : rows::ServerLock(QStringLiteral("tavo_kontak_id_")) {}
 };
 
 // A text as a bound value: never NULL.
@@ -281,7 +263,116 @@ KontakWrite joinOnce(long id, long group) {
     return w;
 }
 
+KontakWrite updateOnce(const KONTAK& c, const QList<long>& groups) {
+    std::optional<DbTransaction> tx;
+    QString error;
+    if (!begin(&tx, &error)) return failure(KontakStep::Begin, error);
+    const QVariant key = qlonglong(c.ID_KONTAK);
+    KontakWrite w;
+    QList<long> old;
+    if (!readGroups(key, &old, &w)) return w;
+    QList<long> touched = distinctGroups(old + groups);
+    if (!lockGroups(touched, &w)) return w;
+    {
+        const QString sql = QStringLiteral("select id_kontak from kontak where id_kontak = ? for update");
+        bool ok = false;
+        const QVariant found = dbScalar(sql, {key}, &ok, &error);
+        if (!ok) return failure(KontakStep::FindKontak, error, sql);
+        if (!found.isValid() || found.toLongLong() != c.ID_KONTAK) return failure(KontakStep::NotFound, {}, sql);
+    }
+    {
+        const QString sql = QStringLiteral(
+            "update kontak set nama_kontak = ?, alamat_kontak = ?, kodepos = ?, id_kota = ?, id_propinsi = ?, "
+            "tgl_lahir = ?, no_handphone = ?, agama = ?, sapaan = ?, jk = ?, field1 = ?, field2 = ?, field3 = ?, "
+            "field4 = ?, field5 = ?, field6 = ?, field7 = ?, field8 = ?, field9 = ?, field10 = ?, keterangan = ?, "
+            "rec_timestamp = ? where id_kontak = ?");
+        QVariantList values{text(c.NAMA_KONTAK), text(c.ALAMAT_KONTAK), text(c.KODEPOS),     qlonglong(c.ID_KOTA),
+                            qlonglong(c.ID_PROPINSI), date(c.TGL_LAHIR), text(c.NO_HANDPHONE), text(c.AGAMA),
+                            text(c.SAPAAN),      text(c.JK)};
+        for (int k = 1; k <= 10; ++k) values << text(c.field(k));
+        values << text(c.KETERANGAN) << rows::nowText() << key;
+        if (!dbExec(sql, values, &error)) return failure(KontakStep::PutKontak, error, sql);
+    }
+    {
+        const QString sql = QStringLiteral("delete from kontak_grup where id_kontak = ?");
+        if (!dbExec(sql, {key}, &error)) return failure(KontakStep::DeleteMembers, error, sql);
+    }
+    if (!insertMembers(c.ID_KONTAK, distinctGroups(groups), &w) || !recount(touched, &w) || !commit(*tx, &w))
+        return w;
+    w.ok = true;
+    w.id = c.ID_KONTAK;
+    return w;
+}
+
+KontakWrite leaveOnce(long id, long group) {
+    std::optional<DbTransaction> tx;
+    QString error;
+    if (!begin(&tx, &error)) return failure(KontakStep::Begin, error);
+    KontakWrite w;
+    if (!lockGroups({group}, &w)) return w;
+    const QString sql = QStringLiteral("delete from kontak_grup where id_kontak = ? and id_grup = ?");
+    DbQuery q;
+    if (!q.exec(sql, {qlonglong(id), qlonglong(group)})) return failure(KontakStep::DeleteRows, q.error(), sql);
+    if (q.numRowsAffected() < 1) return failure(KontakStep::NotFound, {}, sql);
+    if (!recount({group}, &w) || !commit(*tx, &w)) return w;
+    w.ok = true;
+    w.id = id;
+    return w;
+}
+
 }  // namespace
+
+KontakWrite updateContact(const KONTAK& contact, const QList<long>& groups) {
+    return retried([&] { return updateOnce(contact, groups); });
+}
+
+KontakWrite removeContactFromGroup(long id, long group) {
+    return retried([&] { return leaveOnce(id, group); });
+}
+
+KontakRead readContact(long id, KONTAK* c, QList<long>* groups, QString* error) {
+    DbQuery q;
+    const QString sql = QStringLiteral(
+        "select id_kontak, nama_kontak, alamat_kontak, kodepos, id_kota, id_propinsi, tgl_lahir, no_handphone, agama, "
+        "sapaan, jk, field1, field2, field3, field4, field5, field6, field7, field8, field9, field10, "
+        "flag_nomor_aktif, tanggal_terkirim_sms, blacklist_sms, keterangan, rec_timestamp, ikon "
+        "from kontak where id_kontak = ?");
+    if (!q.exec(sql, {qlonglong(id)})) {
+        if (error) *error = q.error();
+        return KontakRead::Failed;
+    }
+    if (!q.next()) return KontakRead::NotFound;
+    int i = 0;
+    auto next = [&] { return q.value(i++); };
+    c->ID_KONTAK = long(next().toLongLong());
+    c->NAMA_KONTAK = next().toString();
+    c->ALAMAT_KONTAK = next().toString();
+    c->KODEPOS = next().toString();
+    c->ID_KOTA = long(next().toLongLong());
+    c->ID_PROPINSI = long(next().toLongLong());
+    c->TGL_LAHIR = next().toDate();
+    c->NO_HANDPHONE = next().toString();
+    c->AGAMA = next().toString();
+    c->SAPAAN = next().toString();
+    c->JK = next().toString();
+    QString* fields[] = {&c->FIELD1, &c->FIELD2, &c->FIELD3, &c->FIELD4, &c->FIELD5,
+                         &c->FIELD6, &c->FIELD7, &c->FIELD8, &c->FIELD9, &c->FIELD10};
+    for (QString* f : fields) *f = next().toString();
+    c->FLAG_NOMOR_AKTIF = next().toString();
+    c->TANGGAL_TERKIRIM_SMS = next().toDate();
+    c->BLACKLIST_SMS = next().toString();
+    c->KETERANGAN = next().toString();
+    c->REC_TIMESTAMP = next().toDateTime();
+    c->IKON = next().toString();
+    if (groups) {
+        KontakWrite w;
+        if (!readGroups(qlonglong(id), groups, &w)) {
+            if (error) *error = w.error;
+            return KontakRead::Failed;
+        }
+    }
+    return KontakRead::Found;
+}
 
 KontakWrite addContact(const KONTAK& contact, const QList<long>& groups, NumberCheck check) {
     const QList<long> distinct = distinctGroups(groups);

@@ -21,6 +21,8 @@ enum class KontakStep {
     AddKontak,     // inserting the contact row
     AddMember,     // inserting a membership
     NotFound,      // no contact with that id
+    PutKontak,     // writing the changed contact row
+    DeleteMembers, // deleting the changed contact's old memberships
     ReadMembers,   // reading the contact's groups
     DeleteKontak,  // deleting the contact row
     DeleteRows,    // deleting its memberships or rule rows
@@ -60,6 +62,21 @@ KontakWrite removeContact(long id);
 // Puts contact id into group (nothing when it is a member already) and counts the group
 // again, in one transaction; a contact that does not exist gives NotFound.
 KontakWrite addContactToGroup(long id, long group);
+
+// Writes the changed fields of contact (by contact.ID_KONTAK: name, address, postcode,
+// city, province, birth date, number, religion, salutation, gender, the ten free fields,
+// note, timestamp; the number status, send date, blacklist mark and icon stay) and makes
+// groups its memberships (the old ones deleted, the new ones added), then counts the old
+// and new groups again, all in one transaction. No such contact: NotFound.
+KontakWrite updateContact(const KONTAK& contact, const QList<long>& groups);
+
+// Takes contact id out of group and counts the group again, in one transaction;
+// NotFound when it was no member.
+KontakWrite removeContactFromGroup(long id, long group);
+
+enum class KontakRead { Found, NotFound, Failed };
+// The contact's row and the ids of its groups (groups may be null).
+KontakRead readContact(long id, KONTAK* contact, QList<long>* groups, QString* error);
 
 // Counts the members of each group again and queues an update feed row for it (inside
 // the caller's transaction when there is one). false with error and sql on a failure.
