@@ -16,16 +16,12 @@ void registerPendingWindows() {
     registerPendingWindow(27, QStringLiteral("WIZARD_KONEKSI_MODEM"));
     registerPendingWindow(39, QStringLiteral("KONFIGURASI_MODEM"));
     registerPendingWindow(43, QStringLiteral("SETING_PREFIX"));
-    registerPendingWindow(61, QStringLiteral("UPDATE_KOTA"));
-    registerPendingWindow(62, QStringLiteral("UPDATE_PROPINSI"));
-    registerPendingWindow(63, QStringLiteral("UPDATE_SAPAAN"));
     registerPendingWindow(96, QStringLiteral("EXPORT_WIZARD"));
     registerPendingWindow(97, QStringLiteral("STATUS_MODEM_BROADCAST_16"));
     registerPendingWindow(98, QStringLiteral("ABOUT_PROGRAM"));
     registerPendingWindow(101, QStringLiteral("MOVE_SMS_OUTBOX_MODEM"));
     registerPendingWindow(102, QStringLiteral("IMPORT_SMS_WIZARD"));
     registerPendingWindow(105, QStringLiteral("COPY_MOVE_GRUP_KONTAK"));
-    registerPendingWindow(106, QStringLiteral("BROWSE_ULTAH"));
     registerPendingWindow(114, QStringLiteral("CETAK_INBOX"));
     registerPendingWindow(115, QStringLiteral("CETAK_SENT"));
     registerPendingWindow(118, QStringLiteral("CETAK_KONTAK"));
@@ -38,7 +34,6 @@ void registerPendingWindows() {
 
     // Windows without a code: a new one on every call.
     registerPendingWindow(0, QStringLiteral("USSD"));
-    registerPendingWindow(0, QStringLiteral("GRUP_KONTAK"));
     registerPendingWindow(0, QStringLiteral("UPDATE_DIALOG_TEMPLATE"));
     registerPendingWindow(0, QStringLiteral("UPDATE_SMS_TERJADWAL"));
 }
