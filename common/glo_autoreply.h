@@ -16,4 +16,8 @@ inline FlagArray AUTO_FORWARD_AFTER_AUTO_RESPOND;
 // PROSES_QUEUE_SMS_SPAM, so a check sees either the old or the new list.
 inline Guarded<QStringList> QKATAKUNCISPAM;
 
+// 1 = the keyword rules changed elsewhere (delete all, import): the rules window re-reads
+// its list and clears it.
+inline Flag FLAG_AUTO_RESPOND_REFRESH{0};
+
 }  // namespace tavo::glo

@@ -43,7 +43,7 @@ const QStringList& libraryOrder() {
     static const QStringList order = {
         QStringLiteral("kurat"),   QStringLiteral("vum"),   QStringLiteral("ulk"),    QStringLiteral("kiz"),
         QStringLiteral("zarn"),    QStringLiteral("sent"),  QStringLiteral("vadrel"), QStringLiteral("kespon"),
-        QStringLiteral("lomitar"), QStringLiteral("bramo"), QStringLiteral("polwen"), QStringLiteral("harlok"),
+        QStringLiteral("lomitar"), QStringLiteral("lomitarwin"), QStringLiteral("bramo"), QStringLiteral("polwen"), QStringLiteral("harlok"),
         QStringLiteral("zeb"),     QStringLiteral("mask"),  QStringLiteral("fep"),
     };
     return order;

@@ -11,8 +11,6 @@ void registerPendingWindows() {
     registerPendingWindow(12, QStringLiteral("SETING_AUTO_REPLY"));
     registerPendingWindow(13, QStringLiteral("SETING_AUTO_FORWARD"));
     registerPendingWindow(18, QStringLiteral("MSG_DELETE_ALL"));
-    registerPendingWindow(19, QStringLiteral("SETING_AUTO_RESPOND"));
-    registerPendingWindow(25, QStringLiteral("SETING_SMS_SPAM"));
     registerPendingWindow(27, QStringLiteral("WIZARD_KONEKSI_MODEM"));
     registerPendingWindow(39, QStringLiteral("KONFIGURASI_MODEM"));
     registerPendingWindow(43, QStringLiteral("SETING_PREFIX"));
@@ -27,9 +25,7 @@ void registerPendingWindows() {
     registerPendingWindow(118, QStringLiteral("CETAK_KONTAK"));
     registerPendingWindow(120, QStringLiteral("BACKUP"));
     registerPendingWindow(127, QStringLiteral("CETAK_SPAM"));
-    registerPendingWindow(132, QStringLiteral("SETING_REG"));
     registerPendingWindow(134, QStringLiteral("RESTORE_BACKUP"));
-    registerPendingWindow(139, QStringLiteral("SETING_TM_AF_SERVER"));
     registerPendingWindow(142, QStringLiteral("DELETE_SMS_OUTBOX_MODEM"));
 
     // Windows without a code: a new one on every call.

@@ -53,9 +53,10 @@ TEST_F(LibraryRegistryTest, RegisteringAgainReplacesTheHooksAndKeepsOneEntry) {
     EXPECT_EQ(calls, QStringList({"kiz", "kiz"}));
 }
 
-TEST(LibraryOrder, IsTheFifteenLibrariesKuratFirstFepLast) {
+// The answer windows' library starts right after the answer engines.
+TEST(LibraryOrder, IsTheSixteenLibrariesKuratFirstFepLast) {
     EXPECT_EQ(libraryOrder(), QStringList({"kurat", "vum", "ulk", "kiz", "zarn", "sent", "vadrel", "kespon",
-                                           "lomitar", "bramo", "polwen", "harlok", "zeb", "mask", "fep"}));
+                                           "lomitar", "lomitarwin", "bramo", "polwen", "harlok", "zeb", "mask", "fep"}));
 }
 
 }  // namespace

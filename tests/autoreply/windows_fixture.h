@@ -1,0 +1,116 @@
+#pragma once
+// Fixture of the settings window tests: the responder fixture with a group cache of the
+// test's own, scripted message boxes and helpers that find controls by accessible name.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "autoreply/windows/answer_windows.h"
+#include "database/cache_store.h"
+#include "database/settings_store.h"
+#include "tests/autoreply/responder_fixture.h"
+#include "utility/window_registry.h"
+
+namespace tavo::test {
+
+template <class W = QWidget>
+W* byName(QWidget* root, const QString& name) {
+    for (W* w : root->findChildren<W*>())
+        if (w->accessibleName() == name) return w;
+    return nullptr;
+}
+
+inline void click(QWidget* root, const QString& name) {
+    auto* b = byName<QAbstractButton>(root, name);
+    ASSERT_NE(b, nullptr) << name.toStdString();
+    ASSERT_TRUE(b->isEnabled()) << name.toStdString();
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Runs fn on the next modal dialog that opens (polls for up to 5 s).
+template <class Fn>
+void onNextModal(Fn fn) {
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, fn] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (m && m->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            fn(m);
+        } else if (++*tries > 500) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
+}
+
+struct Box {
+    QString message;
+    QString buttons;
+};
+
+class WindowsTest : public ResponderTest {
+protected:
+    void SetUp() override {
+        ResponderTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(dir_.isValid());
+        savedGrup_ = glo::GRUP_LIST_TPS.get();
+        glo::GRUP_LIST_TPS.set(dir_.filePath(QStringLiteral("grup.dat")));
+        glo::BAHASA.set(glo::BAHASA_INDONESIA);
+        glo::FLAG_AUTO_RESPOND_REFRESH = 0;
+        lomitar::registerAnswerWindows();
+        setHeadlessMessageAnswerer([this](const QString&, const QString& m, const QString& b) {
+            boxes.push_back({m, b});
+            return answer;
+        });
+    }
+    void TearDown() override {
+        setHeadlessMessageAnswerer({});
+        // Menus are top-level widgets owned by a window: only the windows are deleted.
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!w->parentWidget()) windows << w;
+        for (const QPointer<QWidget>& w : windows) delete w.data();
+        for (const auto& r : threadRecords()) HAPUS_THREAD_RECORD(r.ID);
+        glo::GRUP_LIST_TPS.set(savedGrup_);
+        glo::BAHASA.set(glo::BAHASA_INDONESIA);
+        ResponderTest::TearDown();
+    }
+
+    // A group in the table and in the group cache.
+    static void cachedGroup(qlonglong id, const QString& name) {
+        group(id, name);
+        CacheFile f(CacheKind::Grup);
+        ASSERT_TRUE(f.open());
+        GRUP_LIST_TPS g;
+        g.ID_GRUP = id;
+        g.NAMA_GRUP = name;
+        ASSERT_TRUE(f.add(g));
+    }
+    static QString stored(const QString& key) {
+        bool ok = false;
+        const QString v = GET_KONFIGURASI_TAVO(key, &ok);
+        return ok ? v : QStringLiteral("<failed>");
+    }
+    static qlonglong settingRows() { return count(QStringLiteral("select count(*) from konfigurasi_tavo")); }
+    QStringList messages() const {
+        QStringList out;
+        for (const Box& b : boxes) out << b.message;
+        return out;
+    }
+
+    std::vector<Box> boxes;
+    int answer = -1;  // the default button
+    QTemporaryDir dir_;
+
+private:
+    QString savedGrup_;
+};
+
+}  // namespace tavo::test
