@@ -35,6 +35,9 @@ void SETING_SMS_SPAM(const QString& flag);
 // The contact picker of the spam numbers: the chosen contact's id, 0 when none.
 long CARI_KONTAK_SMS_SPAM();
 
+// "Seting Auto-Reply" (kind 12).
+void SETING_AUTO_REPLY(const QString& flag);
+
 namespace lomitar {
 // Registers the windows of this library with the window table (LOMITARWIN_INIT).
 void registerAnswerWindows();

@@ -2,6 +2,7 @@
 
 #include "autoreply/windows/answer_windows.h"
 #include "autoreply/windows/af_server_window.h"
+#include "autoreply/windows/auto_reply_window.h"
 #include "autoreply/windows/reg_window.h"
 #include "autoreply/windows/respond_window.h"
 #include "autoreply/windows/spam_window.h"
@@ -21,6 +22,8 @@ void registerAnswerWindows() {
     registerWindow(139, QStringLiteral("SETING_TM_AF_SERVER"),
                    [](const QStringList&) -> QWidget* { return new AfServerWindow; });
     registerWindow(25, QStringLiteral("SETING_SMS_SPAM"), [](const QStringList&) -> QWidget* { return new SpamWindow; });
+    registerWindow(12, QStringLiteral("SETING_AUTO_REPLY"),
+                   [](const QStringList&) -> QWidget* { return new AutoReplyWindow; });
     registerPendingWindow(0, QStringLiteral("IMPORT_AUTO_RESPOND_EXCEL"));
 }
 
