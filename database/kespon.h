@@ -20,6 +20,7 @@
 #include "database/sync_thread.h"
 #include "database/sched_rows.h"
 #include "database/template_list.h"
+#include "database/windows/focus_box.h"
 
 namespace tavo {
 

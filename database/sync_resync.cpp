@@ -1,5 +1,7 @@
 #include "database/sync_resync.h"
 
+#include "database/windows/focus_box.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -91,6 +93,7 @@ void runRequeueWindow(CacheKind kind) {
         return;
     }
     QDialog dlg;
+    new FocusBox(&dlg);
     const bool english = glo::isEnglish() && !def.englishTitle.isEmpty();
     dlg.setWindowTitle(english ? def.englishTitle : def.title);
     auto* layout = new QVBoxLayout(&dlg);
