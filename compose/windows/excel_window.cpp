@@ -85,17 +85,17 @@ ExcelWindow::ExcelWindow(const ComposeHandover& h)
     file_->setFocus();
 }
 
-TableOptions ExcelWindow::options() const {
-    TableOptions o;
+TableReadOptions ExcelWindow::options() const {
+    TableReadOptions o;
     const QString sep = separator_->currentData().toString();
     o.separator = sep.isEmpty() ? QChar(u';') : sep[0];
-    o.sheet = std::max(0, sheet_->currentIndex());
+    o.sheetIndex = std::max(0, sheet_->currentIndex());
     return o;
 }
 
 void ExcelWindow::chooseFile() {
     const QString path = QFileDialog::getOpenFileName(this, T("PilihFileJudul", "Pilih File"), QString(),
-                                                      QStringLiteral("Excel, CSV (*.xlsx *.xls *.csv *.txt)"));
+                                                      QStringLiteral("Excel, OpenDocument, CSV (*.xlsx *.xls *.ods *.csv *.txt)"));
     if (path.isEmpty()) return;
     file_->setText(path);
     sheet_->clear();
@@ -103,7 +103,7 @@ void ExcelWindow::chooseFile() {
 }
 
 void ExcelWindow::load() {
-    data_ = readTable(file_->text().trimmed(), options());
+    data_ = readTableFile(file_->text().trimmed(), options());
     if (!data_.error.isEmpty()) {
         MESSAGEEX(T("FileGagal", "File tidak dapat dibaca.") + QStringLiteral("\r\n") + data_.error,
                   QStringLiteral("Tavo-SMS"), MSG_EXCLAMATION);
@@ -138,15 +138,15 @@ void ExcelWindow::refreshColumns() {
 }
 
 void ExcelWindow::refreshPreview() {
-    const size_t first = heading_->isChecked() ? 1 : 0;
-    const size_t shown = std::min<size_t>(data_.rows.size(), first + 50);
+    const qsizetype first = heading_->isChecked() ? 1 : 0;
+    const qsizetype shown = std::min<qsizetype>(data_.rows.size(), first + 50);
     preview_->clear();
     preview_->setColumnCount(numberColumn_->count());
     QStringList heads;
     for (int c = 0; c < numberColumn_->count(); ++c) heads << numberColumn_->itemText(c);
     preview_->setHorizontalHeaderLabels(heads);
     preview_->setRowCount(int(shown > first ? shown - first : 0));
-    for (size_t r = first; r < shown; ++r)
+    for (qsizetype r = first; r < shown; ++r)
         for (int c = 0; c < data_.rows[r].size(); ++c)
             preview_->setItem(int(r - first), c, new QTableWidgetItem(data_.rows[r][c]));
 }
@@ -154,7 +154,7 @@ void ExcelWindow::refreshPreview() {
 bool ExcelWindow::rowsCarryText() const { return fromColumn_->isChecked(); }
 
 bool ExcelWindow::recipientsJob(std::function<std::vector<Recipient>()>* job) {
-    const size_t first = heading_->isChecked() ? 1 : 0;
+    const qsizetype first = heading_->isChecked() ? 1 : 0;
     if (data_.rows.size() <= first || numberColumn_->currentIndex() < 0) {
         MESSAGEEX(T("FileKosong", "Pilih file yang berisi nomor tujuan terlebih dahulu."), QStringLiteral("Tavo-SMS"),
                   MSG_EXCLAMATION);
@@ -164,7 +164,7 @@ bool ExcelWindow::recipientsJob(std::function<std::vector<Recipient>()>* job) {
     const int numberCol = numberColumn_->currentIndex();
     const int textCol = fromColumn_->isChecked() ? textColumn_->currentIndex() : -1;
     std::vector<Recipient> list;
-    for (size_t r = first; r < data_.rows.size(); ++r) {
+    for (qsizetype r = first; r < data_.rows.size(); ++r) {
         const QStringList& row = data_.rows[r];
         if (row.join(QString()).trimmed().isEmpty()) continue;
         Recipient x;

@@ -1,7 +1,7 @@
 #pragma once
 // Sending from a spreadsheet or CSV file: sheet, heading row, number column, the text
 // from a column or typed once, a preview; bad numbers and empty texts are reported by row.
-#include "compose/table_source.h"
+#include "utility/table_file.h"
 #include "compose/windows/compose_window.h"
 
 class QCheckBox;
@@ -36,7 +36,7 @@ private:
     void chooseFile();
     void refreshColumns();
     void refreshPreview();
-    TableOptions options() const;
+    TableReadOptions options() const;
 
     QLineEdit* file_;
     QComboBox* separator_;

@@ -1,4 +1,4 @@
-// The counter beside the text, the CSV reader and the placeholder menu.
+// The counter beside the text and the placeholder menu.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -9,7 +9,6 @@
 #include "common/glo.h"
 #include "common/glo_settings.h"
 #include "compose/sms_counter.h"
-#include "compose/table_source.h"
 #include "utility/windows/placeholder_menu.h"
 
 namespace tavo {
@@ -41,18 +40,6 @@ TEST(ComposeCounter, FollowsTheModemsSplitForGsmAndUnicodeTexts) {
         EXPECT_EQ(n.unicode, c.unicode) << c.text.left(20).toStdString();
         EXPECT_EQ(n.parts, QString::fromUtf8(c.parts)) << c.text.left(20).toStdString();
     }
-}
-
-TEST(ComposeCsv, ReadsQuotesSeparatorsLineBreaksAndEncodings) {
-    const auto rows = sent::parseCsv(QStringLiteral("nomor;pesan\r\n0812;\"Halo; \"\"Ani\"\"\r\nbaris 2\"\r\n;\r\n0813;x"),
-                                     u';', u'"');
-    ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[0], QStringList({"nomor", "pesan"}));
-    EXPECT_EQ(rows[1], QStringList({"0812", "Halo; \"Ani\"\r\nbaris 2"}));
-    EXPECT_EQ(rows[2], QStringList({"", ""}));
-    EXPECT_EQ(rows[3], QStringList({"0813", "x"}));
-    EXPECT_EQ(sent::decodeText(QByteArray("\xEF\xBB\xBFJos\xC3\xA9")), QStringLiteral("Jos\u00E9"));
-    EXPECT_EQ(sent::decodeText(QByteArray("Jos\xE9 \x80")), QStringLiteral("Jos\u00E9 \u20AC"));
 }
 
 TEST(ComposePlaceholderMenu, InsertsAtTheSelectionStartCutToCapacity) {
