@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "bench/bench_database.h"
 #include "common/db.h"
 #include "common/glo_paths.h"
 #include "database/kespon.h"
@@ -17,27 +18,8 @@ using namespace tavo;
 
 namespace {
 
-void freshDatabase() {
-    static int n = 0;
-    DbParams p = connectionSettings();
-    p.database.clear();
-    setDbParams(p);
-    const QString name = QStringLiteral("bench_%1_%2").arg(QCoreApplication::applicationPid()).arg(n++);
-    dbExec(QStringLiteral("drop database if exists `%1`").arg(name));
-    dbExec(QStringLiteral("create database `%1` character set utf8mb4").arg(name));
-    p.database = name;
-    setDbParams(p);
-    QString err;
-    if (!createCurrentSchema(&err)) std::fprintf(stderr, "schema: %s\n", qPrintable(err));
-}
-
-void dropDatabase() {
-    DbParams p = dbParams();
-    const QString name = p.database;
-    p.database.clear();
-    setDbParams(p);
-    dbExec(QStringLiteral("drop database if exists `%1`").arg(name));
-}
+using bench::dropDatabase;
+using bench::freshDatabase;
 
 void freshCaches() {
     for (CacheKind k : ALL_CACHE_KINDS) removeCacheFile(k);

@@ -684,6 +684,9 @@ bool Upgrade::run() {
                     QStringLiteral("(column_default is null or column_default = 'NULL')")) &&
         !stop_)
         change(84, Fail::L, QStringLiteral("alter table kontak alter column flag_nomor_aktif set default ''"));
+    // 86: contacts are looked up by number for every placeholder text and incoming SMS
+    if (tablePresent("kontak") && !indexPresent(QStringLiteral("kontak"), QStringLiteral("ino_handphone")) && !stop_)
+        change(86, Fail::L, QStringLiteral("create index ino_handphone on kontak (no_handphone)"));
     return !stop_;
 }
 

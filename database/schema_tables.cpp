@@ -145,7 +145,7 @@ const std::vector<Table>& tables() {
                      {"jk", "varchar(1) default null"}},
                     {"primary key (`id_kontak`)", "key `inama_kontak` (`nama_kontak`)",
                      "key `iid_propinsi` (`id_propinsi`)", "key `itgl_lahir` (`tgl_lahir`)",
-                     "key `iflag_nomor_aktif` (`flag_nomor_aktif`)"}};
+                     "key `iflag_nomor_aktif` (`flag_nomor_aktif`)", "key `ino_handphone` (`no_handphone`)"}};
             for (const char* f : {"field1", "field2", "field3", "field4", "field5", "field6", "field7", "field8",
                                   "field9", "field10"})
                 k.columns.push_back({f, "varchar(100) default null"});
