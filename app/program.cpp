@@ -118,6 +118,14 @@ private:
     std::thread thread_;
 };
 
+// Windows still open when the event loop has ended (detail windows, notices) are closed
+// and deleted before the libraries end.
+void closeRemainingWindows(const QWidget* mainWindow) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != mainWindow && w->testAttribute(Qt::WA_DeleteOnClose)) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 int runMainWindow(QElapsedTimer& sinceStart) {
     ShutdownRunner shutdown;
     MainWindow window([&shutdown] { shutdown.request(); });
@@ -164,6 +172,7 @@ int runMainWindow(QElapsedTimer& sinceStart) {
     WRITE_LOG(QStringLiteral("Start-up to main window: %1 ms").arg(sinceStart.elapsed()));
 
     QApplication::exec();
+    closeRemainingWindows(&window);
     shutdown.finish();
     STOP_DATABASE_WATCH();
     setShutdownJoins({});

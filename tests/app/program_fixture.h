@@ -78,7 +78,7 @@ protected:
         ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
         EXPECT_TRUE(p.waitForFinished(30000));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().right(6000).toStdString();
     }
 
     QString setting(const QString& key) const {
