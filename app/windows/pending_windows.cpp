@@ -19,11 +19,7 @@ void registerPendingWindows() {
     registerPendingWindow(101, QStringLiteral("MOVE_SMS_OUTBOX_MODEM"));
     registerPendingWindow(102, QStringLiteral("IMPORT_SMS_WIZARD"));
     registerPendingWindow(105, QStringLiteral("COPY_MOVE_GRUP_KONTAK"));
-    registerPendingWindow(114, QStringLiteral("CETAK_INBOX"));
-    registerPendingWindow(115, QStringLiteral("CETAK_SENT"));
-    registerPendingWindow(118, QStringLiteral("CETAK_KONTAK"));
     registerPendingWindow(120, QStringLiteral("BACKUP"));
-    registerPendingWindow(127, QStringLiteral("CETAK_SPAM"));
     registerPendingWindow(134, QStringLiteral("RESTORE_BACKUP"));
     registerPendingWindow(142, QStringLiteral("DELETE_SMS_OUTBOX_MODEM"));
 
