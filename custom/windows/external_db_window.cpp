@@ -16,6 +16,7 @@
 #include "services/ulk.h"
 #include "utility/vum.h"
 #include "utility/window_open.h"
+#include "database/windows/focus_box.h"
 
 namespace tavo {
 namespace {
@@ -47,6 +48,7 @@ QString loadKey(const Key& k) {
 ExternalDbWindow::ExternalDbWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("SetingDatabaseEksternal"));
     setWindowTitle(QStringLiteral("Seting Database Eksternal - Vorskan Peldin"));
+    new FocusBox(this);
 
     QLineEdit** fields[] = {&ip_, &user_, &password_, &port_, &database_};
     const char* labels[] = {"IP :", "User :", "Password : ", "Port : ", "Database :"};

@@ -19,6 +19,7 @@
 #include "services/ulk.h"
 #include "utility/vum.h"
 #include "utility/window_open.h"
+#include "database/windows/focus_box.h"
 
 namespace tavo {
 namespace {
@@ -40,6 +41,7 @@ StockReportWindow::StockReportWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("LaporanStok"));
     title_ = QStringLiteral("Laporan Stok");
     setWindowTitle(title_);
+    new FocusBox(this);
 
     from_ = dateField(this);
     to_ = dateField(this);

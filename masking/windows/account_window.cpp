@@ -17,6 +17,7 @@
 #include "utility/number_text.h"
 #include "utility/vum.h"
 #include "utility/window_open.h"
+#include "database/windows/focus_box.h"
 
 namespace tavo::mask {
 namespace {
@@ -42,6 +43,7 @@ QLabel* buddyLabel(const QString& caption, QWidget* field, QWidget* parent) {
 AccountWindow::AccountWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("KONFIGURASI_AKUN_MASKING"));
     setWindowTitle(t("JudulSeting", "Seting SMS Masking"));
+    new FocusBox(this);
     auto* outer = new QVBoxLayout(this);
     auto* tabs = new QTabWidget(this);
     auto* page = new QWidget(tabs);

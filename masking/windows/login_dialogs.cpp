@@ -15,6 +15,7 @@
 #include "masking/mask.h"
 #include "masking/windows/provider_list.h"
 #include "utility/vum.h"
+#include "database/windows/focus_box.h"
 
 namespace tavo {
 namespace {
@@ -59,6 +60,7 @@ public:
     LoginDialog(const QString& label, const QString& user) {
         setObjectName(QStringLiteral("MASKING_LOGIN"));
         setWindowTitle(t("JudulLogin", "Login Akun Masking"));
+        new FocusBox(this);
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(new QLabel(t("PerluLogin", "Diperlukan login untuk mengakses akun SMS Masking."), this));
         auto* form = new QFormLayout;
@@ -121,6 +123,7 @@ public:
     ConfirmDialog() {
         setObjectName(QStringLiteral("MASKING_KONFIRMASI_PENGIRIMAN_SMS"));
         setWindowTitle(t("JudulKonfirmasi", "Konfirmasi Pengiriman SMS Masking"));
+        new FocusBox(this);
         auto* layout = new QVBoxLayout(this);
         for (const QString& text :
              {t("Konfirmasi1", "Anda hendak melakukan pengiriman SMS menggunakan Masking (id sender)."),

@@ -10,6 +10,7 @@
 #include "common/glo_masking.h"
 #include "masking/mask.h"
 #include "utility/vum.h"
+#include "database/windows/focus_box.h"
 
 namespace tavo {
 namespace {
@@ -22,6 +23,7 @@ public:
         : mode_(mode), raise_(std::move(raise)) {
         setWindowTitle(QStringLiteral("Proses....."));
         setObjectName(QStringLiteral("DLG_PROGRESS_MASKING"));
+        new FocusBox(this);
         auto* layout = new QVBoxLayout(this);
         auto* label = new QLabel(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")), this);
         label->setWordWrap(true);

@@ -13,6 +13,7 @@
 #include <orcus/spreadsheet/styles.hpp>
 #include <ixion/model_context.hpp>
 
+#include "database/windows/focus_box.h"
 #include "custom/bramo.h"
 #include "custom/stock_report.h"
 #include "custom/windows/stock_report_window.h"
@@ -199,6 +200,7 @@ TEST_F(StockReportTest, WindowWritesTheWorkbookAndOffersToOpenIt) {
         return true;
     });
     StockReportWindow window;
+    EXPECT_NE(window.findChild<FocusBox*>(), nullptr);
     window.show();
     auto* from = window.findChild<QLineEdit*>();
     ASSERT_NE(from, nullptr);

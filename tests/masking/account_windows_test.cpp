@@ -13,6 +13,7 @@
 
 #include "common/glo_settings.h"
 #include "database/settings_store.h"
+#include "database/windows/focus_box.h"
 #include "masking/engine.h"
 #include "masking/mask.h"
 #include "masking/windows/account_window.h"
@@ -85,6 +86,7 @@ protected:
 TEST_F(MaskingWindows, SaveStoresFiveKeysWithThePasswordEncipheredAndSetsTheGlobals) {
     AccountWindow w;
     fill(w, QStringLiteral("Web2SMS-2"), QStringLiteral("budi"), QStringLiteral("rahasia"));
+    EXPECT_NE(w.findChild<FocusBox*>(), nullptr);
     EXPECT_EQ(w.passwordField()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(w.passwordField()->maxLength(), 30);
     w.saveButton()->click();
