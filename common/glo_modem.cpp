@@ -143,6 +143,7 @@ void resetModemState() {
         glo::FLAG_BUSY_MCORE[n] = 0;
         glo::ARR_MODEM_THREAD[n] = 0;
         glo::FLAG_SMS_DIALOG[n] = 0;
+        glo::FLAG_MODEM_REQUEST_DISCONNECT[n] = 0;
         glo::MODEM_CONNECTED[n] = 0;
         glo::ERROR_KONEKSI[n] = 0;
         glo::ERRORCODE[n].set({});

@@ -76,6 +76,7 @@ inline FlagArray FLAG_BUSY_MCORE;
 inline TextArray FILTER_MODEM;  // role: "0" off, "1" receive only, "2" send and receive
 inline LongArray ARR_MODEM_THREAD;
 inline FlagArray FLAG_SMS_DIALOG;
+inline FlagArray FLAG_MODEM_REQUEST_DISCONNECT;  // 1: the user switched the modem off
 inline std::atomic<long> ID_MODEM_PANDUAN_KONEKSI{0};
 inline std::atomic<long> COUNTER_SHUTDOWN_DIALOG_MODEM{0};
 

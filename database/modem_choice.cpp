@@ -61,9 +61,10 @@ long GET_DEFAULT_MODEM(std::uint8_t realOnly) {
 }
 
 long GET_MODEM_OTOMATIS_BY_PREFIX(const QString& number, long modem) {
-    const QString sql = QStringLiteral(
-        "select o.nama_operator from prefix_area p join operator o on o.mobile_country_code = p.mobile_country_code "
-        "where ? like concat(p.prefix_nomor, '%') order by p.prefix_nomor desc limit 1");
+    const QString prefix = prefixNomorSql(QStringLiteral("p.prefix_nomor"));
+    const QString sql = QStringLiteral("select o.nama_operator from prefix_area p join operator o on o.mobile_country_code = "
+                                       "p.mobile_country_code where ? like concat(") +
+                        prefix + QStringLiteral(", '%') order by ") + prefix + QStringLiteral(" desc limit 1");
     bool ok = false;
     QString err;
     const Rows rows = dbSelect(sql, {number.trimmed()}, &ok, &err);

@@ -185,13 +185,18 @@ ReadyScan Cek_Modem_Siap(bool prefixFilter) {
     return scan;
 }
 
+// The outbox number begins with the prefix in the form numbers are stored in.
+QString prefixMatch() {
+    const QString p = prefixNomorSql(QStringLiteral("pa.prefix_nomor"));
+    return p + QStringLiteral(" = left(outbox.no_handphone, length(") + p + QStringLiteral(")) ");
+}
+
 Statement operatorStatement(const ReadyScan& scan, const QString& network, int limit) {
     Statement s;
     s.sql = QStringLiteral("select outbox.id_outbox, outbox.no_handphone from outbox, prefix_area pa ") + kBase;
     addExclusion(scan, s.sql, s.values);
-    s.sql += QStringLiteral(
-        "and pa.mobile_country_code = ? and pa.prefix_nomor = left(outbox.no_handphone, length(pa.prefix_nomor)) "
-        "and outbox.id_hardware = ? order by outbox.prioritas desc, outbox.id_outbox limit ?");
+    s.sql += QStringLiteral("and pa.mobile_country_code = ? and ") + prefixMatch() +
+             QStringLiteral("and outbox.id_hardware = ? order by outbox.prioritas desc, outbox.id_outbox limit ?");
     s.values << network.trimmed() << qlonglong(kAuto) << limit;
     return s;
 }
@@ -219,9 +224,9 @@ Statement unknownPrefixStatement(const ReadyScan& scan, int limit) {
     Statement s;
     s.sql = QStringLiteral("select outbox.id_outbox, outbox.no_handphone from outbox ") + kBase;
     addExclusion(scan, s.sql, s.values);
-    s.sql += QStringLiteral(
-        "and outbox.id_hardware = ? and left(outbox.no_handphone, 6) not in (select left(prefix_nomor, 6) from "
-        "prefix_area) order by outbox.prioritas desc, outbox.id_outbox limit ?");
+    s.sql += QStringLiteral("and outbox.id_hardware = ? and left(outbox.no_handphone, 6) not in (select left(") +
+             prefixNomorSql(QStringLiteral("prefix_nomor")) +
+             QStringLiteral(", 6) from prefix_area) order by outbox.prioritas desc, outbox.id_outbox limit ?");
     s.values << qlonglong(kAuto) << limit;
     return s;
 }
@@ -230,8 +235,7 @@ Statement otherOperatorStatement(const ReadyScan& scan, int limit) {
     Statement s;
     s.sql = QStringLiteral("select outbox.id_outbox, outbox.no_handphone from outbox, prefix_area pa ") + kBase;
     addExclusion(scan, s.sql, s.values);
-    s.sql += QStringLiteral(
-        "and outbox.id_hardware = ? and pa.prefix_nomor = left(outbox.no_handphone, length(pa.prefix_nomor)) ");
+    s.sql += QStringLiteral("and outbox.id_hardware = ? and ") + prefixMatch();
     s.values << qlonglong(kAuto);
     if (!scan.networks.empty()) {
         s.sql += QStringLiteral("and pa.mobile_country_code not in (") + placeholders(scan.networks.size()) +

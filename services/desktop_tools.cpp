@@ -16,6 +16,7 @@ struct Starters {
     std::function<bool(const QUrl&)> openUrl;
 };
 Guarded<Starters> starters;
+Guarded<std::function<bool()>> deviceManagerHook;
 
 struct Candidate {
     const char* program;
@@ -85,7 +86,12 @@ QUrl folderUrl(const QString& folder) { return QUrl::fromLocalFile(folder.trimme
 
 bool RUN_REGION_AND_LANGUAGE() { return runTool(DesktopTool::RegionAndLanguage); }
 bool RUN_PHONE_AND_MODEM() { return runTool(DesktopTool::PhoneAndModem); }
-bool RUN_DEVICE_MANAGER() { return runTool(DesktopTool::DeviceManager); }
+bool RUN_DEVICE_MANAGER() {
+    if (const auto open = deviceManagerHook.get()) return open();
+    return runTool(DesktopTool::DeviceManager);
+}
+
+void setDeviceManagerHook(std::function<bool()> open) { deviceManagerHook.set(std::move(open)); }
 bool RUN_NOTEPAD() { return runTool(DesktopTool::Notepad); }
 bool RUN_KALKULATOR() { return runTool(DesktopTool::Calculator); }
 bool RUN_TASKMANAGER() { return runTool(DesktopTool::TaskManager); }

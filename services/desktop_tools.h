@@ -8,7 +8,8 @@
 
 namespace tavo {
 
-// RUN_DEVICE_MANAGER and RUN_PHONE_AND_MODEM have no counterpart on Linux.
+// RUN_PHONE_AND_MODEM has no counterpart on Linux; RUN_DEVICE_MANAGER opens the program's
+// own list of serial ports once the program installed it (setDeviceManagerHook).
 enum class DesktopTool { RegionAndLanguage, PhoneAndModem, DeviceManager, Notepad, Calculator, TaskManager };
 
 struct ToolCommand {
@@ -34,6 +35,9 @@ bool RUN_FOLDER_APPDATA();
 bool RUN_EXPLORER_FOLDER(const QString& folder);
 // Opens file with the program the desktop gives its type.
 bool RUN_FILE_DESKTOP(const QString& file);
+
+// The window RUN_DEVICE_MANAGER opens; an empty function: none (the tool is missing).
+void setDeviceManagerHook(std::function<bool()> open);
 
 // Tests: replace how programs are started and folders opened (empty functions: the real ones).
 void setDesktopToolStarters(std::function<bool(const QString&, const QStringList&)> startProgram,

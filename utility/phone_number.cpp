@@ -58,6 +58,36 @@ QString addPrefixNegara(const QString& number, const QString& prefix) {
     return result.left(20);
 }
 
+namespace {
+// The country prefix as it may stand in SQL text: "+" and digits only.
+QString countryPrefix() {
+    QString p;
+    for (QChar c : glo::PREFIX_NEGARA.get().trimmed())
+        if (c == u'+' || isDigit(c)) p += c;
+    if (!p.startsWith(u'+') || p.size() < 2) p = QStringLiteral("+62");
+    return p;
+}
+}  // namespace
+
+QString prefixNomorSql(const QString& column) {
+    const QString cc = countryPrefix();
+    const QString digits = cc.mid(1);
+    return QStringLiteral("(case when left(%1, 1) = '0' then concat('%2', substr(%1, 2)) "
+                          "when left(%1, %3) = '%4' then concat('%2', substr(%1, %5)) else %1 end)")
+        .arg(column, cc)
+        .arg(digits.size())
+        .arg(digits)
+        .arg(digits.size() + 1);
+}
+
+QString prefixNomorForm(const QString& prefix) {
+    const QString cc = countryPrefix();
+    const QString digits = cc.mid(1);
+    if (prefix.startsWith(u'0')) return cc + prefix.mid(1);
+    if (prefix.startsWith(digits)) return cc + prefix.mid(digits.size());
+    return prefix;
+}
+
 QString ADD_PREFIX_NEGARA(const QString& number) { return addPrefixNegara(number, glo::PREFIX_NEGARA.get()); }
 
 std::uint8_t VALID_NOMOR_HANDPHONE(const QString& number) {
@@ -100,7 +130,8 @@ QString COUNT_KARAKTER_SMS(long n) {
 
 QString GET_NAMA_OPERATOR_BY_HP(const QString& number) {
     return operatorLookup(QStringLiteral("select 1 as rcol1, opr.nama_operator as rcol2 from prefix_area pa, operator opr "
-                                         "where pa.mobile_country_code = opr.mobile_country_code and pa.prefix_nomor = ?"),
+                                         "where pa.mobile_country_code = opr.mobile_country_code and ") +
+                              prefixNomorSql(QStringLiteral("pa.prefix_nomor")) + QStringLiteral(" = ?"),
                           number.left(6), "Get_Nama_Operator Error. ", 30);
 }
 

@@ -10,6 +10,13 @@ namespace tavo {
 QString ADD_PREFIX_NEGARA(const QString& number);
 // The same with an explicit prefix.
 QString addPrefixNegara(const QString& number, const QString& prefix);
+// SQL expression of a stored prefix column (e.g. "pa.prefix_nomor") in the form numbers are
+// stored in: a leading "0", or a leading pair of the country code's digits, becomes the country
+// prefix ("0852" and "62852" read as "+62852"); other prefixes stay as stored.
+QString prefixNomorSql(const QString& column);
+// The same rule applied to one prefix text.
+QString prefixNomorForm(const QString& prefix);
+
 // 1 for a mobile number ("+" or "0" first, digits after, fourth character not "0") or a
 // short code of up to 6 digits; else 0.
 std::uint8_t VALID_NOMOR_HANDPHONE(const QString& number);

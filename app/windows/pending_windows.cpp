@@ -12,9 +12,7 @@ void registerPendingWindows() {
     registerPendingWindow(18, QStringLiteral("MSG_DELETE_ALL"));
     registerPendingWindow(27, QStringLiteral("WIZARD_KONEKSI_MODEM"));
     registerPendingWindow(39, QStringLiteral("KONFIGURASI_MODEM"));
-    registerPendingWindow(43, QStringLiteral("SETING_PREFIX"));
     registerPendingWindow(96, QStringLiteral("EXPORT_WIZARD"));
-    registerPendingWindow(97, QStringLiteral("STATUS_MODEM_BROADCAST_16"));
     registerPendingWindow(98, QStringLiteral("ABOUT_PROGRAM"));
     registerPendingWindow(101, QStringLiteral("MOVE_SMS_OUTBOX_MODEM"));
     registerPendingWindow(102, QStringLiteral("IMPORT_SMS_WIZARD"));
@@ -25,8 +23,6 @@ void registerPendingWindows() {
 
     // Windows without a code: a new one on every call.
     registerPendingWindow(0, QStringLiteral("USSD"));
-    registerPendingWindow(0, QStringLiteral("UPDATE_DIALOG_TEMPLATE"));
-    registerPendingWindow(0, QStringLiteral("UPDATE_SMS_TERJADWAL"));
 }
 
 }  // namespace tavo
