@@ -89,6 +89,45 @@ void dispatcherCycleTime() {
     resetModemState();
 }
 
+// The automatic channel with the prefix choice on: the outbox rows go to channel 9901 and
+// prefix_area holds prefixes both as typed ("0811...") and in the stored form ("+62812...").
+void dispatcherPrefixCycleTime() {
+    dbExec(QStringLiteral("update outbox set id_hardware = 9901"));
+    dbExec(QStringLiteral("delete from prefix_area"));
+    for (int i = 0; i < 40; ++i) {
+        const QString digits = QStringLiteral("81%1").arg(i, 2, 10, QChar(u'0'));
+        const QString prefix = i % 2 ? QStringLiteral("+62") + digits : QStringLiteral("0") + digits;
+        dbExec(QStringLiteral("insert into prefix_area (prefix_nomor, mobile_country_code) values (?, ?)"),
+               {prefix, QStringLiteral("5101%1").arg(i % 4)});
+    }
+    glo::AKTIFKAN_FILTER_PREFIX.set(QStringLiteral("Y"));
+    glo::FLAG_FILTER_PREFIX_LINTAS_OPERATOR.set(QStringLiteral("1"));
+    for (int n = 1; n <= kModems; ++n) {
+        glo::FILTER_MODEM[n].set(QStringLiteral("2"));
+        glo::MODEM_NETWORK[n].set(QStringLiteral("5101%1").arg(n % 4));
+        glo::FLAG_AUTO_SEND_OUTBOX_MODEM[n] = 1;
+    }
+    kiz::setDispatcherTiming({1000, 0, 0});
+    std::vector<double> ms;
+    for (int i = 0; i < 20; ++i) {
+        KOSONGKAN_ARRAY_MODEM_ALL();
+        const auto t0 = steady_clock::now();
+        kiz::Proses_Cek_Outbox();
+        ms.push_back(duration<double, std::milli>(steady_clock::now() - t0).count());
+    }
+    long placed = 0;
+    for (int n = 1; n <= kModems; ++n)
+        for (int s = 1; s <= 3; ++s) placed += ARR_MODEM_OUTBOX(n, s) != 0;
+    std::sort(ms.begin(), ms.end());
+    std::printf("dispatcher cycle, automatic channel by prefix (both prefix forms), %d rows: median %.1f ms, "
+                "max %.1f ms   | target < 100 ms\n", kRows, ms[ms.size() / 2], ms.back());
+    std::printf("ids placed per cycle: %ld\n", placed);
+    KOSONGKAN_ARRAY_MODEM_ALL();
+    resetModemState();
+    glo::AKTIFKAN_FILTER_PREFIX.set(QStringLiteral("T"));
+    dbExec(QStringLiteral("update outbox set id_hardware = (id_outbox % %1) + 1").arg(kModems));
+}
+
 void throughput(int seconds) {
     std::vector<std::unique_ptr<modemsim::ModemSimulator>> sims;
     const QString dir = QDir(glo::ROOT_USER_PUBLIC.get()).filePath(QStringLiteral("bench-modems"));
@@ -168,6 +207,7 @@ int main(int argc, char** argv) {
     if (!prepareDatabase()) return 1;
     fillOutbox(kRows);
     dispatcherCycleTime();
+    dispatcherPrefixCycleTime();
     if (seconds > 0) throughput(seconds);
     closeThreadDb();
     STOP_DATABASE_SERVICE();

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "common/glo_modem.h"
+#include "database/windows/focus_box.h"
 #include "modemwrap/serial_port.h"
 
 namespace tavo::harlok {
@@ -42,6 +43,7 @@ DeviceManagerWindow::DeviceManagerWindow(QWidget* parent) : SettingsWindow(paren
     connect(refresh_, &QPushButton::clicked, this, &DeviceManagerWindow::refresh);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     resize(460, 300);
+    new FocusBox(this);
     refresh();
 }
 

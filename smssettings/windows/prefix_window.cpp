@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "common/glo.h"
+#include "database/windows/focus_box.h"
 #include "common/glo_settings.h"
 #include "database/settings_table.h"
 #include "utility/vum.h"
@@ -235,6 +236,9 @@ PrefixWindow::PrefixWindow(QWidget* parent) : SettingsWindow(parent) {
         operatorBoxStale_ = false;
     });
     resize(640, 560);
+    auto* focus = new FocusBox(this);
+    focus->addExcludedType(&QRadioButton::staticMetaObject);
+    focus->addExcludedType(&QCheckBox::staticMetaObject);
     prefix_->setFocus();
 }
 

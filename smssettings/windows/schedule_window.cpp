@@ -19,6 +19,7 @@
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/glo.h"
+#include "database/windows/focus_box.h"
 #include "common/glo_cache.h"
 #include "common/glo_modem.h"
 #include "compose/compose_data.h"
@@ -50,6 +51,7 @@ void setDate(QLineEdit* f, const QDate& d) { f->setText(d.isValid() ? d.toString
 QTimeEdit* makeTimeField(QWidget* parent) {
     auto* t = new QTimeEdit(parent);
     t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    t->setMaximumWidth(110);
     return t;
 }
 
@@ -97,6 +99,7 @@ ScheduleWindow::ScheduleWindow(int action, qint64 id, QWidget* parent) : Setting
         repeat_ = new QSpinBox(pageH_);
         repeat_->setRange(0, 999999999);
         repeat_->setSingleStep(1);
+        repeat_->setMaximumWidth(110);
         lTimeH_ = new QLabel(pageH_);
         lDateH_ = new QLabel(pageH_);
         lEndH_ = new QLabel(pageH_);
@@ -282,6 +285,9 @@ ScheduleWindow::ScheduleWindow(int action, qint64 id, QWidget* parent) : Setting
     showPage();
     updateCounter();
     resize(560, 680);
+    auto* focus = new FocusBox(this);
+    focus->addExcludedType(&QRadioButton::staticMetaObject);
+    focus->addExcludedType(&QCheckBox::staticMetaObject);
 }
 
 void ScheduleWindow::load() {

@@ -13,6 +13,7 @@
 
 #include "common/clock.h"
 #include "common/glo.h"
+#include "database/windows/focus_box.h"
 #include "common/glo_modem.h"
 #include "smssettings/modem_status.h"
 #include "smssettings/windows/tile_images.h"
@@ -75,6 +76,7 @@ StatusOldWindow::StatusOldWindow(QWidget* parent) : SettingsWindow(parent) {
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, &StatusOldWindow::tick);
     timer_->start(1000);
+    new FocusBox(this);
 }
 
 QString StatusOldWindow::signalText(int n) const {

@@ -73,17 +73,31 @@ bool ModemTile::setView(const TileView& v) {
 void ModemTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawPixmap(0, 0, tileImage(modem_, view_.colour, size()));
+    const bool small = height() < 60;
     QFont f = font();
-    f.setPixelSize(height() >= 60 ? 11 : 9);
+    f.setPixelSize(small ? 9 : 11);
     p.setFont(f);
-    const int line = QFontMetrics(f).height();
+    const QFontMetrics fm(f);
+    const int line = fm.height();
     p.setPen(Qt::white);
-    const QString info = QString(view_.info).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    p.drawText(QRect(3, 2 + (height() >= 60 ? line : 0), width() - 6, 2 * line), Qt::AlignLeft | Qt::AlignTop, info);
-    p.drawText(QRect(3, family_.stateY - line + 2, width() - 6, line), Qt::AlignLeft | Qt::AlignVCenter, view_.state);
-    p.setPen(view_.portWhite ? QColor(0xff, 0xff, 0xff) : QColor(0x80, 0x80, 0x80));
-    p.drawText(QRect(3, family_.stateY + 1, width() - 6, height() - family_.stateY - 1), Qt::AlignLeft | Qt::AlignTop,
-               QFontMetrics(f).elidedText(view_.port, Qt::ElideLeft, width() - 6));
+    QString info = view_.info;
+    if (small) {
+        // One line beside the signal sign, then the state and the port.
+        info.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        p.drawText(QRect(16, 1, width() - 18, line), Qt::AlignLeft | Qt::AlignTop, fm.elidedText(info, Qt::ElideRight, width() - 18));
+        p.drawText(QRect(3, 1 + line, width() - 6, line), Qt::AlignLeft | Qt::AlignTop, view_.state);
+        p.setPen(view_.portWhite ? QColor(0xff, 0xff, 0xff) : QColor(0x80, 0x80, 0x80));
+        p.drawText(QRect(3, 1 + 2 * line, width() - 6, line), Qt::AlignLeft | Qt::AlignTop,
+                   fm.elidedText(view_.port, Qt::ElideLeft, width() - 6));
+    } else {
+        info.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        p.drawText(QRect(3, 2 + line, width() - 6, 2 * line), Qt::AlignLeft | Qt::AlignTop, info);
+        p.drawText(QRect(3, family_.stateY - line + 3, width() - 6, line), Qt::AlignLeft | Qt::AlignVCenter,
+                   fm.elidedText(view_.state, Qt::ElideRight, width() - 6));
+        p.setPen(view_.portWhite ? QColor(0xff, 0xff, 0xff) : QColor(0x80, 0x80, 0x80));
+        p.drawText(QRect(3, family_.stateY + 2, width() - 6, height() - family_.stateY - 2), Qt::AlignLeft | Qt::AlignTop,
+                   fm.elidedText(view_.port, Qt::ElideLeft, width() - 6));
+    }
     if (hasFocus()) {
         p.setPen(QPen(QColor(0xff, 0xd7, 0x00), 2));
         p.setBrush(Qt::NoBrush);

@@ -10,6 +10,7 @@
 
 #include "common/db.h"
 #include "common/glo.h"
+#include "database/windows/focus_box.h"
 #include "common/glo_scheduler.h"
 #include "database/sched_rows.h"
 #include "smssettings/harlok.h"
@@ -63,6 +64,7 @@ TemplateWindow::TemplateWindow(int mode, qint64 id, QWidget* parent) : SettingsW
     applyLabels();
     relabel();
     resize(480, 300);
+    new FocusBox(this);
 }
 
 void TemplateWindow::applyLabels() {
