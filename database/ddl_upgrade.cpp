@@ -684,6 +684,13 @@ bool Upgrade::run() {
                     QStringLiteral("(column_default is null or column_default = 'NULL')")) &&
         !stop_)
         change(84, Fail::L, QStringLiteral("alter table kontak alter column flag_nomor_aktif set default ''"));
+    // 85: a row queued without a send counter starts at 0
+    for (const char* table : {"outbox", "outbox_2insert"})
+        if (columnWhere(QLatin1String(table), QStringLiteral("counter_kirim"),
+                        QStringLiteral("coalesce(column_default, 'NULL') <> '0'")) &&
+            !stop_)
+            change(85, Fail::L, QStringLiteral("alter table `%1` modify column %2")
+                                    .arg(QLatin1String(table), col(table, "counter_kirim")));
     // 86: contacts are looked up by number for every placeholder text and incoming SMS
     if (tablePresent("kontak") && !indexPresent(QStringLiteral("kontak"), QStringLiteral("ino_handphone")) && !stop_)
         change(86, Fail::L, QStringLiteral("create index ino_handphone on kontak (no_handphone)"));

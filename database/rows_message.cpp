@@ -221,7 +221,7 @@ void INSERT_OUTBOX_2DELETE(long idOutbox) {
 }
 
 void SET_COUNTER_KIRIM_OUTBOX(long idOutbox) {
-    const QString sql = QStringLiteral("update ignore outbox set counter_kirim = counter_kirim + 1 where id_outbox = ?");
+    const QString sql = QStringLiteral("update ignore outbox set counter_kirim = coalesce(counter_kirim, 0) + 1 where id_outbox = ?");
     QString err;
     if (!dbExec(sql, {qint64(idOutbox)}, &err)) {
         WRITE_LOG(QStringLiteral("Set_Counter_Kirim_Outbox Error ") + err);

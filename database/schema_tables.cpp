@@ -74,7 +74,7 @@ const std::vector<Table>& tables() {
                                                {"no_handphone", "varchar(20) default null"},
                                                {"pesan_sms", "varchar(1600) default null"},
                                                {"prioritas", "decimal(1,0) default null"},
-                                               {"counter_kirim", "decimal(2,0) default null"},
+                                               {"counter_kirim", "decimal(2,0) default 0"},
                                                {"time_limit", "datetime default null"},
                                                {"ikon", "varchar(1) default null"},
                                                {"id_referensi", "decimal(10,0) default null"},

@@ -1,4 +1,6 @@
 // Delivery poll: asks the provider about one masking sent row at a time.
+#include <algorithm>
+
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/glo_masking.h"
@@ -44,12 +46,41 @@ void DeliveryPoll::markUnanswered(qlonglong id, long code) {
     setState(0);
 }
 
+qint64 DeliveryPoll::retryPauseMs(int failures) {
+    const qint64 minute = 60000;
+    const int doublings = std::clamp(failures - 1, 0, 7);
+    return std::min<qint64>(minute << doublings, 120 * minute);
+}
+
+// A transport failure says nothing about the SMS: the row stays pollable and is asked again
+// after a growing pause; only after MAX_TRANSPORT_FAILURES is the failure written.
+void DeliveryPoll::transportFailed(qlonglong id, long code) {
+    Retry& r = retry_[id];
+    ++r.failures;
+    if (r.failures >= MAX_TRANSPORT_FAILURES) {
+        retry_.remove(id);
+        markUnanswered(id, code);
+        return;
+    }
+    r.due = clock::now().addMSecs(retryPauseMs(r.failures));
+    glom::ERRORCODE_REQUEST_DELIVERED.store(code);
+    setState(0);
+}
+
 void DeliveryPoll::readingSent() {
     setState(2);
+    // Rows whose pause has not ended are passed over: one more row than those is enough.
+    const QDateTime now = clock::now();
+    // A row deleted while it paused would otherwise stay here.
+    for (auto it = retry_.begin(); it != retry_.end();)
+        it = it->due.addDays(1) < now ? retry_.erase(it) : std::next(it);
+    int pausing = 0;
+    for (auto it = retry_.cbegin(); it != retry_.cend(); ++it)
+        if (it->due > now) ++pausing;
     const QString sql = QStringLiteral(
         "select id_sent, referensi, provider, tanggal from sent where referensi <> '' and tanggal_delivered is null "
         "and provider <> 'M0' and (errorcode_delivered = 0 or errorcode_delivered is null) "
-        "order by tanggal desc, id_sent desc limit 1");
+        "order by tanggal desc, id_sent desc limit %1").arg(pausing + 1);
     bool ok = false;
     QString err;
     const Rows rows = dbSelect(sql, {}, &ok, &err);
@@ -58,13 +89,21 @@ void DeliveryPoll::readingSent() {
         setState(0);
         return;
     }
-    if (rows.empty()) {
+    const Row* chosen = nullptr;
+    for (const Row& r : rows) {
+        const auto it = retry_.constFind(r.value(0).toLongLong());
+        if (it == retry_.cend() || it->due <= now) {
+            chosen = &r;
+            break;
+        }
+    }
+    if (!chosen) {
         setState(0);
         return;
     }
-    const qlonglong id = rows.front().value(0).toLongLong();
-    const QString reference = rows.front().value(1).toString().trimmed();
-    const QString code = rows.front().value(2).toString().trimmed();
+    const qlonglong id = chosen->value(0).toLongLong();
+    const QString reference = chosen->value(1).toString().trimmed();
+    const QString code = chosen->value(2).toString().trimmed();
 
     const QString url = reportUrl(code, glom::MASKING_PROVIDER_WEB_ADDRESS.get(), reference);
     if (url.isEmpty()) {
@@ -78,9 +117,10 @@ void DeliveryPoll::readingSent() {
     if (!page.answered) {
         const long transport = TRANSPORT_BASE + page.clientError;
         glom::ERRORCODE_REQUEST_BALANCE.store(transport);  // the dispatcher's connection notice reads it
-        markUnanswered(id, transport);
+        transportFailed(id, transport);
         return;
     }
+    retry_.remove(id);
     const QString reply = pageText(page.page);
     if (reply.isEmpty()) {
         markUnanswered(id, CODE_EMPTY_PAGE);

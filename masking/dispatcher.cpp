@@ -74,10 +74,22 @@ void Dispatcher::readingOutbox() {
     if (glom::STATUS_REQUEST_BALANCE.load() == 2) return;
 
     // A refusal is shown once per job.
-    if (glom::STATUS_SENDING_SMS_THREAD[1].load() == 5 && !refusalShown_) {
+    const std::uint8_t sendState = glom::STATUS_SENDING_SMS_THREAD[1].load();
+    if (sendState == 4) noAccountShown_ = false;
+    if (sendState == 5 && !refusalShown_) {
         refusalShown_ = true;
         const long code = glom::ERRORCODE_SENDING_SMS_THREAD[1].load();
-        if (code != 0) {
+        const QString label = glom::MASKING_PROVIDER.get().trimmed();
+        if (code == CODE_NO_REQUEST_FORM) {
+            if (!noAccountShown_ || noAccountLabel_ != label)
+                notify(tr2(QStringLiteral("Kirim SMS Gagal.\r\nAkun SMS Masking belum diisi atau provider tidak dapat "
+                                          "mengirim SMS."),
+                           QStringLiteral("Sending failed.\r\nNo SMS Masking account, or its provider cannot send "
+                                          "SMS.")),
+                       QStringLiteral("error"));
+            noAccountShown_ = true;
+            noAccountLabel_ = label;
+        } else if (code != 0) {
             const QString text = GET_STRING_ERROR_MASKING(code, glom::MASKING_PROVIDER.get());
             if (!text.isEmpty()) notify(QStringLiteral("Kirim SMS Gagal.\r\n") + text, QStringLiteral("error"));
         }

@@ -1,6 +1,7 @@
 #pragma once
 // The masking workers. Each does one step per tick() (the threads tick once a
 // second); tests call tick() directly instead of waiting.
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <functional>
@@ -44,6 +45,9 @@ private:
     QString status_;
     // SMS the provider accepted whose rows could not be written: recorded, never sent again.
     QHash<long, Accepted> unrecorded_;
+    // The label without a send form last logged (until a label with one is used).
+    bool noFormLogged_ = false;
+    QString noFormLabel_;
 };
 
 // The masking dispatcher: balance cycle, hand-over of outbox rows, notices.
@@ -65,6 +69,9 @@ private:
     long noticeCounter_ = 0;
     bool rowsWaiting_ = false;
     bool refusalShown_ = false;
+    // "No account" is told once until a job is accepted or the label changes.
+    bool noAccountShown_ = false;
+    QString noAccountLabel_;
     QString lastSelect_;
 };
 
@@ -75,12 +82,25 @@ public:
     bool tick();
     void setTimeout(int ms) { client_.setTimeout(ms); }
 
+    // Transport failures a row may meet before its failure is written (about ten hours of pauses).
+    static constexpr int MAX_TRANSPORT_FAILURES = 12;
+    // Pause before a row is asked again after its n-th transport failure: 1 min doubling, at most 2 h.
+    static qint64 retryPauseMs(int failures);
+    // Rows waiting for their next attempt after transport failures.
+    int rowsWaitingAgain() const { return static_cast<int>(retry_.size()); }
+
 private:
     void readingSent();
     void markUnanswered(qlonglong id, long code);
+    void transportFailed(qlonglong id, long code);
 
+    struct Retry {
+        int failures = 0;
+        QDateTime due;
+    };
     HttpClient client_;
     long wait_ = 0;
+    QHash<qlonglong, Retry> retry_;
 };
 
 // One balance request (at most three attempts); ends with state 4 or 5.

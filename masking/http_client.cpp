@@ -1,6 +1,7 @@
 #include "masking/http_client.h"
 
 #include <QEventLoop>
+#include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -33,6 +34,13 @@ int clientErrorOf(QNetworkReply::NetworkError e) {
         default:
             return NETERR_PROTOCOL;
     }
+}
+
+// Qt's error class ("RemoteHostClosedError"): its error string holds the whole address,
+// credentials and message included, so it never leaves this file.
+QString errorClass(QNetworkReply::NetworkError e) {
+    const char* key = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(e);
+    return key ? QString::fromLatin1(key) : QStringLiteral("NetworkError %1").arg(int(e));
 }
 
 }  // namespace
@@ -82,17 +90,20 @@ FetchResult HttpClient::fetch(const QString& url) {
         reply->abort();
         result.clientError = NETERR_TIMEOUT;
         result.errorText = QStringLiteral("Operation timed out");
-    } else if (reply->error() != QNetworkReply::NoError) {
-        result.clientError = timedOut ? NETERR_TIMEOUT : clientErrorOf(reply->error());
-        result.errorText = reply->errorString();
     } else {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status >= 200 && status < 300) {
-            result.answered = true;
-            result.page = reply->readAll();
-        } else {
+        const bool failed = reply->error() != QNetworkReply::NoError;
+        const bool httpError = (status != 0 || !failed) && (status < 200 || status >= 300);
+        if (httpError) {
             result.clientError = NETERR_PROTOCOL;
             result.errorText = QStringLiteral("HTTP status %1").arg(status);
+            if (failed) result.errorText += u' ' + errorClass(reply->error());
+        } else if (failed) {
+            result.clientError = timedOut ? NETERR_TIMEOUT : clientErrorOf(reply->error());
+            result.errorText = errorClass(reply->error());
+        } else {
+            result.answered = true;
+            result.page = reply->readAll();
         }
     }
     QObject::disconnect(reply, nullptr, &loop, nullptr);

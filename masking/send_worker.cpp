@@ -111,12 +111,19 @@ void SendWorker::sendJob() {
     const QString label = glom::MASKING_PROVIDER.get().trimmed();
     const QString code = providerCode(label);
     if (!hasSendForm(label) || code.isEmpty()) {
-        WRITE_LOG(QStringLiteral("Masking_Send_SMS_Thread1.Hapus_Outbox_Insert_Sent NO CODE. Provider = ") + label);
+        // Every waiting row meets this until the account is set: logged once per label,
+        // and the row counts the attempt so that it is not handed out for ever.
+        if (!noFormLogged_ || noFormLabel_ != label)
+            WRITE_LOG(QStringLiteral("Masking_Send_SMS_Thread1.Hapus_Outbox_Insert_Sent NO CODE. Provider = ") + label);
+        noFormLogged_ = true;
+        noFormLabel_ = label;
         status_ = QStringLiteral("Error dari provider ") + QString::number(CODE_NO_REQUEST_FORM);
         glom::ERRORCODE_SENDING_SMS_THREAD[1].store(CODE_NO_REQUEST_FORM);
+        raiseCounter(id);
         endJob(5);
         return;
     }
+    noFormLogged_ = false;
 
     text = appendFooter(text, DECRYPTHEX(glom::MASKING_FOOTER_LINE1.get()), DECRYPTHEX(glom::MASKING_FOOTER_LINE2.get()));
     const QString url = sendUrl(label, glom::MASKING_PROVIDER_WEB_ADDRESS.get(), glom::MASKING_USER.get(),

@@ -23,7 +23,8 @@ Guarded<DispatcherTiming>& timing() {
 
 constexpr long kAuto = 9901;
 const QString kBase = QStringLiteral(
-    "where outbox.counter_kirim <= 3 and outbox.id_outbox not in (select id_outbox from outbox_2delete) ");
+    "where (outbox.counter_kirim is null or outbox.counter_kirim <= 3) "
+    "and outbox.id_outbox not in (select id_outbox from outbox_2delete) ");
 
 QString placeholders(size_t count) {
     QString s;

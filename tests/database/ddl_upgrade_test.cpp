@@ -151,6 +151,33 @@ TEST_F(DdlTest, SentReferencesCutAtThirtyCharactersAreWidenedWithTheirRowsKept) 
     EXPECT_EQ(dbScalar("select referensi from sent where no_handphone = '+62812'").toString(), refs.join(','));
 }
 
+// Rows queued without a send counter start at 0, in a new database and after the upgrade
+// of one whose counter had no default.
+TEST_F(DdlTest, SendCounterDefaultsToZero) {
+    ASSERT_TRUE(CEK_DDL());
+    const QString insert = QStringLiteral("insert into %1 (id_outbox, no_handphone, pesan_sms) values (?, '0811', 'x')");
+    auto counterOf = [](const char* table, int id) {
+        return dbScalar(QStringLiteral("select coalesce(counter_kirim, -1) from %1 where id_outbox = ?")
+                            .arg(QLatin1String(table)),
+                        {id})
+            .toInt();
+    };
+    for (const char* table : {"outbox", "outbox_2insert"}) {
+        ASSERT_TRUE(dbExec(insert.arg(QLatin1String(table)), {1}));
+        EXPECT_EQ(counterOf(table, 1), 0) << table;
+        ASSERT_TRUE(dbExec(QStringLiteral("alter table %1 modify column counter_kirim decimal(2,0) default null")
+                               .arg(QLatin1String(table))));
+        ASSERT_TRUE(dbExec(insert.arg(QLatin1String(table)), {2}));
+        EXPECT_EQ(counterOf(table, 2), -1) << table;
+    }
+    ASSERT_TRUE(CEK_DDL());
+    EXPECT_EQ(test::schemaSnapshot(), freshSnapshot()) << test::snapshotDiff(freshSnapshot(), test::schemaSnapshot()).toStdString();
+    for (const char* table : {"outbox", "outbox_2insert"}) {
+        ASSERT_TRUE(dbExec(insert.arg(QLatin1String(table)), {3}));
+        EXPECT_EQ(counterOf(table, 3), 0) << table;
+    }
+}
+
 TEST_F(DdlTest, UpgradeDeletesTheCachesOfChangedTablesOnly) {
     const std::vector<glo::Text*> all = caches();
     buildOldDatabase();

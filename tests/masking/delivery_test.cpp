@@ -1,6 +1,7 @@
 // The delivery poll: which sent row is asked, and what the answer writes.
 #include <gtest/gtest.h>
 
+#include "common/clock.h"
 #include "masking/engine.h"
 #include "tests/masking/masking_db_fixture.h"
 
@@ -114,14 +115,63 @@ TEST_F(MaskingDelivery, UnanswerablePollsMarkTheRowAndTheNextRowIsAsked) {
         EXPECT_EQ(poll(p), 0) << c.id;
         provider.clearOverrides();
         const Row r = sentRow(c.id);
-        if (c.code != 0) EXPECT_EQ(r[2].toLongLong(), c.code) << c.id;
-        else EXPECT_TRUE(mask::isTransportCode(r[2].toLongLong())) << c.id;
+        const bool transport = c.code == 0 || mask::isTransportCode(c.code);
+        if (transport) EXPECT_EQ(r[2].toLongLong(), 0) << c.id;  // asked again later
+        else EXPECT_EQ(r[2].toLongLong(), c.code) << c.id;
         EXPECT_TRUE(r[1].isNull()) << c.id;  // not a delivery answer
     }
     EXPECT_EQ(glom::ERRORCODE_REQUEST_BALANCE.load(), mask::TRANSPORT_BASE + mask::NETERR_TIMEOUT);
     EXPECT_EQ(poll(p), 4);
     EXPECT_EQ(sentRow(fine)[0].toString(), "1");
     EXPECT_EQ(poll(p), 0);
+    EXPECT_EQ(p.rowsWaitingAgain(), 3);
+}
+
+// A network outage keeps the rows pollable: asked again after a growing pause, and
+// only after many failures is the failure written (the row still ends).
+TEST_F(MaskingDelivery, RowsPolledDuringAnOutageKeepTheirDeliveryState) {
+    clock::setFixed(QDateTime(QDate(2026, 5, 1), QTime(8, 0)));
+    const QString path = "/masking/report.php";
+    const qlonglong id = addSent("47", "M1", "2026-05-01 07:00:00");
+    provider.setReport("47", "success send");
+    provider.setAlways(path, Reply::drop());
+    mask::DeliveryPoll p(2000);
+    EXPECT_EQ(poll(p), 0);
+    EXPECT_EQ(sentRow(id)[2].toLongLong(), 0);
+    const int asked = provider.requests().size();
+    EXPECT_EQ(poll(p), 0);
+    EXPECT_EQ(provider.requests().size(), asked);  // pausing
+    clock::advance(mask::DeliveryPoll::retryPauseMs(1));
+    EXPECT_EQ(poll(p), 0);
+    EXPECT_GT(provider.requests().size(), asked);
+    EXPECT_EQ(mask::DeliveryPoll::retryPauseMs(2), 2 * 60000);
+    clock::advance(60000);
+    EXPECT_EQ(poll(p), 0);  // the second pause is longer
+    clock::advance(60000);
+    provider.clearOverrides();
+    EXPECT_EQ(poll(p), 4);
+    EXPECT_EQ(sentRow(id)[0].toString(), "1");
+    EXPECT_EQ(sentRow(id)[2].toLongLong(), 901701);
+
+    // A row that never gets through ends with its transport code after the last attempt.
+    const qlonglong lost = addSent("48", "M1", "2026-05-01 07:30:00");
+    provider.setAlways(path, Reply::httpError());
+    qint64 waited = 0;
+    for (int failure = 1; failure < mask::DeliveryPoll::MAX_TRANSPORT_FAILURES; ++failure) {
+        EXPECT_EQ(poll(p), 0);
+        EXPECT_EQ(sentRow(lost)[2].toLongLong(), 0) << failure;
+        clock::advance(mask::DeliveryPoll::retryPauseMs(failure));
+        waited += mask::DeliveryPoll::retryPauseMs(failure);
+    }
+    EXPECT_GE(waited, 6LL * 3600 * 1000);
+    EXPECT_EQ(poll(p), 0);
+    EXPECT_EQ(sentRow(lost)[2].toLongLong(), mask::TRANSPORT_BASE + mask::NETERR_PROTOCOL);
+    EXPECT_TRUE(sentRow(lost)[1].isNull());
+    EXPECT_EQ(p.rowsWaitingAgain(), 0);
+    provider.clearRequests();
+    EXPECT_EQ(poll(p), 0);
+    EXPECT_TRUE(provider.requests().isEmpty());
+    clock::reset();
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // The send road: an outbox 9903 row handed to the send thread becomes a sent row.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QUrl>
 #include <thread>
 
+#include "common/glo_paths.h"
 #include "masking/engine.h"
 #include "services/ulk.h"
 #include "tests/masking/masking_db_fixture.h"
@@ -115,6 +119,32 @@ TEST_F(MaskingSend, RefusalKeepsTheRowAndCountsTheAttempt) {
     EXPECT_EQ(sentRows(), 0);
 }
 
+// A row queued by another program without a counter is refused four times at most.
+TEST_F(MaskingSend, RowWithoutCounterIsRetriedFourTimesAtMost) {
+    DbQuery q;
+    ASSERT_TRUE(q.exec("insert into outbox (tanggal, no_handphone, pesan_sms, id_hardware) values (now(), '0811', 'x', 9903)"));
+    const qlonglong fresh = q.lastInsertId().toLongLong();
+    EXPECT_EQ(row("select counter_kirim from outbox where id_outbox = ?", {fresh}).value(0).toInt(), 0);
+    ASSERT_TRUE(q.exec("update outbox set counter_kirim = null"));
+    provider.setAlways("/web2sms/api/sendSMS.aspx", Reply::text("1708"));
+    glom::FLAG_AUTO_SEND_OUTBOX_MASKING.store(1);
+    glom::MASKING_BALANCE_CREDIT.set("10");
+    mask::SendWorker w(2000);
+    mask::Dispatcher d([](const QString&, const QString&, const QString&) { glom::STATUS_REQUEST_BALANCE.store(4); },
+                       [](const QString&, const QString&, const QString&) {});
+    int handedOut = 0;
+    for (int tick = 0; tick < 40; ++tick) {
+        d.tick();
+        if (glom::STATUS_SENDING_SMS_THREAD[1].load() == 1) {
+            ++handedOut;
+            w.tick();
+        }
+    }
+    EXPECT_EQ(handedOut, 4);
+    EXPECT_EQ(counter(fresh), 4);
+    EXPECT_EQ(provider.sent().size(), 0);
+}
+
 TEST_F(MaskingSend, LabelWithoutSendFormEndsTheJobAndKeepsTheRow) {
     mask::SendWorker w(2000);
     const qlonglong id = addOutbox("0811", "x");
@@ -124,8 +154,41 @@ TEST_F(MaskingSend, LabelWithoutSendFormEndsTheJobAndKeepsTheRow) {
         EXPECT_EQ(glom::ERRORCODE_SENDING_SMS_THREAD[1].load(), mask::CODE_NO_REQUEST_FORM) << label;
     }
     EXPECT_EQ(provider.requests().size(), 0);
-    EXPECT_EQ(counter(id), 0);
+    EXPECT_EQ(counter(id), 6);  // each attempt counts
     EXPECT_EQ(sentRows(), 0);
+}
+
+// Without an account every row is tried four times, logged once and told once.
+TEST_F(MaskingSend, NoAccountEndsTheRowsWithOneLogLineAndOneNotice) {
+    const QString logPath = glo::LOG.get();
+    const qint64 logStart = QFile(logPath).size();
+    test::setAccount("", "", "");
+    const qlonglong a = addOutbox("0811", "a"), b = addOutbox("0812", "b");
+    glom::FLAG_AUTO_SEND_OUTBOX_MASKING.store(1);
+    QStringList notices;
+    mask::SendWorker w(2000);
+    mask::Dispatcher d([](const QString&, const QString&, const QString&) { glom::STATUS_REQUEST_BALANCE.store(5); },
+                       [&](const QString&, const QString& text, const QString& kind) { notices << kind + "|" + text; });
+    int handedOut = 0;
+    for (int tick = 0; tick < 60; ++tick) {
+        d.tick();
+        if (glom::STATUS_SENDING_SMS_THREAD[1].load() == 1) {
+            ++handedOut;
+            w.tick();
+            EXPECT_EQ(glom::STATUS_SENDING_SMS_THREAD[1].load(), 5);
+        }
+    }
+    EXPECT_EQ(handedOut, 8);
+    EXPECT_EQ(counter(a), 4);
+    EXPECT_EQ(counter(b), 4);
+    EXPECT_TRUE(provider.requests().isEmpty());
+    QFile f(logPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    f.seek(logStart);
+    EXPECT_EQ(QString::fromUtf8(f.readAll()).count("NO CODE. Provider = "), 1);
+    const QStringList errors = notices.filter(QRegularExpression("^error\\|Kirim SMS Gagal"));
+    ASSERT_EQ(errors.size(), 1) << notices.join("; ").toStdString();
+    EXPECT_TRUE(errors.front().contains("Akun SMS Masking"));
 }
 
 TEST_F(MaskingSend, JobWithoutRowEndsIdleWithoutRequest) {
@@ -181,6 +244,50 @@ TEST_F(MaskingSend, TransportFailuresAreRepeatedTwiceThenEndTheJob) {
     provider.queue(path, Reply::httpError());
     EXPECT_EQ(sendOnce(w, next), 5);
     EXPECT_EQ(provider.requests().size(), 1);
+}
+
+// The daily log after failed send and balance requests: status and error class, never
+// the password, the account digest or the SMS text.
+TEST_F(MaskingSend, FailedRequestsLeaveNoSecretInTheDailyLog) {
+    const QString logPath = glo::LOG.get();
+    ASSERT_FALSE(logPath.isEmpty());
+    const qint64 logStart = QFile(logPath).size();
+    const QString password = QStringLiteral("Rahasia77");
+    const QString text = QStringLiteral("kode rahasia 4455");
+    test::setAccount("Ruxalind", "user", password);
+    mask::SendWorker w(2000);
+    const qlonglong id = addOutbox("+62811000", text);
+    const struct {
+        const char* name;
+        Reply reply;
+        const char* logged;
+    } cases[] = {{"500", Reply::httpError("Internal Server Error", 500), "HTTP status 500"},
+                 {"404", Reply::httpError("Not Found", 404), "HTTP status 404"},
+                 {"dropped", Reply::drop(), "RemoteHostClosedError"}};
+    for (const char* label : {"Ruxalind", "Web2SMS"}) {
+        glom::MASKING_PROVIDER.set(label);
+        for (const auto& c : cases) {
+            for (const char* path : {"/masking/send.php", "/masking/balance.php", "/web2sms/api/sendSMS.aspx",
+                                     "/web2sms/api/ceksaldo.aspx"})
+                provider.setAlways(path, c.reply);
+            EXPECT_EQ(sendOnce(w, id), 5) << label << " " << c.name;
+            mask::runBalanceRequest(label, "user", password, 2000);
+            EXPECT_EQ(glom::STATUS_REQUEST_BALANCE.load(), 5) << label << " " << c.name;
+            provider.clearOverrides();
+        }
+    }
+    QFile f(logPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    f.seek(logStart);
+    const QString log = QString::fromUtf8(f.readAll());
+    for (const auto& c : cases) EXPECT_TRUE(log.contains(QString::fromLatin1(c.logged))) << c.name;
+    EXPECT_TRUE(log.contains("Masking_Send_SMS_Thread1 network error"));
+    EXPECT_TRUE(log.contains("Masking_Get_Balance network error"));
+    for (const QString& secret :
+         {password, mask::accountDigest("user", password), mask::accountDigest("user", password, "62811000"), text,
+          QString(QUrl::toPercentEncoding(text)), QStringLiteral("rahasia")})
+        EXPECT_FALSE(log.contains(secret, Qt::CaseInsensitive)) << secret.toStdString() << "\n" << log.toStdString();
+    EXPECT_EQ(counter(id), 0);
 }
 
 TEST_F(MaskingSend, AcceptedSmsIsNeverSentTwiceWhenItsRowCannotBeWritten) {

@@ -151,3 +151,11 @@ TEST_F(modem_dispatcher, PauseAndRestoreByChannel) {
     RESTORE_PAUSED_OUTBOX(9901);
     EXPECT_EQ(glo::FLAG_AUTO_SEND_OUTBOX_MODEM[1].load(), 1);
 }
+
+TEST_F(modem_dispatcher, RowWithoutSendCounterIsHandedOut) {
+    ready(1, QStringLiteral("51010"));
+    const long queued = row(QStringLiteral("+62811001"), 1);
+    dbExec(QStringLiteral("update outbox set counter_kirim = null where id_outbox = ?"), {qlonglong(queued)});
+    kiz::Proses_Cek_Outbox();
+    EXPECT_EQ(slotsOf(1), (std::vector<long>{queued, 0, 0}));
+}

@@ -147,7 +147,7 @@ public:
                 socket->disconnectFromHost();
                 break;
             case Reply::Kind::HttpError:
-                socket->write(httpResponse(500, reply.body));
+                socket->write(httpResponse(reply.status, reply.body));
                 socket->disconnectFromHost();
                 break;
             case Reply::Kind::Empty:

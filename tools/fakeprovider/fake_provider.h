@@ -16,11 +16,14 @@ struct Reply {
     Kind kind = Kind::Body;
     QByteArray body;  // Body, Slow, HttpError
     int delayMs = 0;  // Slow
+    int status = 500;  // HttpError
     static Reply text(const QByteArray& b) { return {Kind::Body, b, 0}; }
     static Reply slow(int ms, const QByteArray& b = "1701") { return {Kind::Slow, b, ms}; }
     static Reply drop() { return {Kind::Drop, {}, 0}; }
     static Reply garbage() { return {Kind::Garbage, {}, 0}; }
-    static Reply httpError(const QByteArray& b = "Internal Server Error") { return {Kind::HttpError, b, 0}; }
+    static Reply httpError(const QByteArray& b = "Internal Server Error", int status = 500) {
+        return {Kind::HttpError, b, 0, status};
+    }
     static Reply empty() { return {Kind::Empty, {}, 0}; }
 };
 
