@@ -49,23 +49,46 @@ std::optional<Rule> exactRule(const QString& text) {
     return rule;
 }
 
-// Contained steps: LIKE, then REGEXP, over the rules with a pattern; the highest level
-// wins. A pattern that matches the empty text (an exact rule's empty pattern, "%%",
-// "(a||b)") would answer every SMS, so such rules never match here.
+// A rule's pattern is a regular expression when it is a list of which one keyword is
+// enough: "(a|b)". The others are LIKE patterns ("%a%%b%") and never meet REGEXP.
+const QString kRegexpRules = QStringLiteral("kata_kunci_like like '(%' ");
+
+// The REGEXP step one rule at a time, for when the statement over all of them was refused:
+// a pattern stored before keywords were quoted must not silence the other rules.
+std::optional<Rule> regexpRuleByRule(const QString& text) {
+    const auto rules = select(QStringLiteral("select id_auto_respond, kata_kunci_like from auto_respond where ") +
+                              kRegexpRules + QStringLiteral("order by level_prioritas desc"));
+    if (!rules.ok) return std::nullopt;
+    for (const Row& r : rules.rows) {
+        const auto m = select(QStringLiteral("select ? regexp ?, '' regexp ?"), {text, r.value(1), r.value(1)});
+        if (!m.ok || m.rows.empty() || m.rows.front().value(0).toInt() != 1 || m.rows.front().value(1).toInt() == 1)
+            continue;
+        const auto rule = select(kRuleColumns + QStringLiteral("where id_auto_respond = ?"), {r.value(0)});
+        if (rule.ok && !rule.rows.empty()) return ruleFrom(rule.rows.front());
+    }
+    return std::nullopt;
+}
+
+// Contained steps: LIKE over the rules with a pattern, then REGEXP over the rules whose
+// pattern is a regular expression; the highest level wins. A pattern that matches the
+// empty text (an exact rule's empty pattern, "%%", "(a||b)") would answer every SMS, so
+// such rules never match here.
 std::optional<Rule> containedRule(const QString& text) {
     const QString head = QStringLiteral("Auto_Respond.Proses_Auto_Respond_Mengandung Error. ");
     for (const char* op : {"like", "regexp"}) {
         const QString o = QLatin1String(op);
+        const bool regexp = o == QLatin1String("regexp");
         const QString sql = kRuleColumns +
-                            QStringLiteral("where kata_kunci_like is not null and kata_kunci_like <> '' "
-                                           "and not ('' %1 kata_kunci_like) and ? %1 kata_kunci_like "
+                            QStringLiteral("where kata_kunci_like is not null and kata_kunci_like <> '' ") +
+                            (regexp ? QStringLiteral("and ") + kRegexpRules : QString()) +
+                            QStringLiteral("and not ('' %1 kata_kunci_like) and ? %1 kata_kunci_like "
                                            "order by level_prioritas desc limit 1")
                                 .arg(o);
         const auto s = select(sql, {text});
         if (!s.ok) {
-            logSqlError(head, s.error, o == QLatin1String("like") ? QStringLiteral("SQL: ") : QStringLiteral("SQL : "),
-                        sql, kContext + text);
-            return std::nullopt;
+            logSqlError(head, s.error, regexp ? QStringLiteral("SQL : ") : QStringLiteral("SQL: "), sql,
+                        kContext + text);
+            return regexp ? regexpRuleByRule(text) : std::nullopt;
         }
         if (!s.rows.empty()) return ruleFrom(s.rows.front());
     }

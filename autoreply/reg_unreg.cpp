@@ -293,11 +293,16 @@ void unregisterContact(const Request& req) {
 void PROSES_REG_UNREG(const QString& text, const QString& sender, const QString& command, long modem) {
     Request req;
     req.sender = sender.trimmed().left(20);
+    const QString cmd = command.trimmed().toUpper();
     // Contacts are made only for numbers that can be answered (no sender names).
-    if (!VALID_NOMOR_HANDPHONE(req.sender)) return;
+    if (!VALID_NOMOR_HANDPHONE(req.sender)) {
+        if (cmd == QLatin1String("REG#") || cmd == QLatin1String("UNREG"))
+            WRITE_LOG(QStringLiteral("Proses_REG_UNREG. ") + cmd + QStringLiteral(" dari ") + req.sender +
+                      QStringLiteral(" tidak diproses, nomor pengirim tidak valid."));
+        return;
+    }
     req.channel = lomitar::regReplyChannel(modem, glo::REG_MODEM_KIRIM.get(), glo::REG_MODEM_TERTENTU.load(),
                                            glo::MAX_MODEM);
-    const QString cmd = command.trimmed().toUpper();
     if (cmd == QLatin1String("REG#"))
         registerContact(req, text.trimmed().left(1600));
     else if (cmd == QLatin1String("UNREG"))

@@ -17,6 +17,25 @@ bool allDigits(const QString& s) {
     return true;
 }
 
+QString quoteRegexp(const QString& word) {
+    static const QString special = QStringLiteral("\\.^$|?*+()[]{}");
+    QString out;
+    for (QChar c : word) {
+        if (special.contains(c)) out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+QString quoteLike(const QString& word) {
+    QString out;
+    for (QChar c : word) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
 // A number part of the date rule: digits only, else 0.
 int datePart(const QString& s) { return allDigits(s) ? s.toInt() : 0; }
 
@@ -59,9 +78,14 @@ QString buildKeywordPattern(const QString& keywords, const QString& exactFlag, c
         if (!word.isEmpty()) words << word;
     }
     if (words.isEmpty()) return {};
-    if (orMode) return QLatin1Char('(') + words.join(QLatin1Char('|')) + QLatin1Char(')');
+    // Every keyword is quoted: it stands for its own characters, and none can break the statement.
+    if (orMode) {
+        QStringList quoted;
+        for (const QString& w : words) quoted << quoteRegexp(w);
+        return QLatin1Char('(') + quoted.join(QLatin1Char('|')) + QLatin1Char(')');
+    }
     QString pattern;
-    for (const QString& w : words) pattern += QLatin1Char('%') + w + QLatin1Char('%');
+    for (const QString& w : words) pattern += QLatin1Char('%') + quoteLike(w) + QLatin1Char('%');
     return pattern;
 }
 
@@ -175,8 +199,7 @@ std::optional<QDate> regBirthDate(const QString& text) {
     const int month = datePart(monthText);
     const int year = datePart(text.mid(second + 1, 4));
     if (day < 1 || day > 31 || month < 1 || month > 12) return std::nullopt;
-    // Years are written with four digits; a shorter one is no birth year.
-    if (year < 1000) return std::nullopt;
+    if (year < 1) return std::nullopt;
     const QDate d(year, month, day);
     if (!d.isValid()) return std::nullopt;  // 31-02-1990
     return d;
@@ -190,7 +213,8 @@ bool regPeriodOpen(const QDateTime& now, const QDate& firstDay, const QTime& ope
     if (firstDay.isValid() && today < firstDay) return false;
     if (today > lastDay) return false;
     if (firstDay.isValid() && today == firstDay && openTime.isValid() && t < openTime) return false;
-    if (today == lastDay && closeTime.isValid() && t >= closeTime) return false;
+    // An unset closing time is midnight: the last day is closed.
+    if (today == lastDay && (!closeTime.isValid() || t >= closeTime)) return false;
     return true;
 }
 

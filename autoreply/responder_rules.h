@@ -58,12 +58,13 @@ struct RegFields {
 std::optional<RegFields> regFields(RegFormat f, const QStringList& pieces);
 
 // Birth date written d-m-yyyy or d/m/yyyy (day and month of one or two digits, the four
-// characters after the second separator the year); nullopt for no real calendar date.
+// characters after the second separator the year, any year above 0); nullopt for no real
+// calendar date.
 std::optional<QDate> regBirthDate(const QString& text);
 
 // Registration period: open from the first day at the opening time up to (not including)
 // the closing time on the last day. No first day: no lower bound; no last day: closed
-// (an unset date is the runtime's day 0, long past).
+// (an unset date is the runtime's day 0, long past); no closing time: the last day is closed.
 bool regPeriodOpen(const QDateTime& now, const QDate& firstDay, const QTime& openTime, const QDate& lastDay,
                    const QTime& closeTime);
 

@@ -70,16 +70,24 @@ void CUSTOM_SET_HISTORY_AUTO_FORWARD(const QString& sender, const QString& numbe
         WRITE_LOGEX(QStringLiteral("Custom_Set_History_Auto_Forward Error"), err, sql, 1);
 }
 
+// The oldest open request is selected and closed in one transaction under a row lock,
+// so two modems never hand one request's answer to the same customer twice.
 QString CUSTOM_GET_HISTORY_AUTO_FORWARD(const QString& number) {
     const QString n = ADD_PREFIX_NEGARA(number);
+    const QString where = QStringLiteral("Custom_Get_History_Auto_Forward Error");
+    DbTransaction tx;
+    if (!tx.started()) {
+        WRITE_LOGEX(where, tx.error(), QStringLiteral("start transaction"), 1);
+        return {};
+    }
     const QString sql = QStringLiteral(
         "select no_handphone_pengirim as rcol2, tanggal_jam as rcol10 from custom_af_history "
-        "where no_handphone_di_konten = ? and flag_open = 'Y' order by tanggal_jam limit 1");
+        "where no_handphone_di_konten = ? and flag_open = 'Y' order by tanggal_jam limit 1 for update");
     bool ok = false;
     QString err;
     const Rows rows = dbSelect(sql, {n}, &ok, &err);
     if (!ok) {
-        WRITE_LOGEX(QStringLiteral("Custom_Get_History_Auto_Forward Error"), err, sql, 1);
+        WRITE_LOGEX(where, err, sql, 1);
         return {};
     }
     if (rows.empty()) {
@@ -93,8 +101,14 @@ QString CUSTOM_GET_HISTORY_AUTO_FORWARD(const QString& number) {
     const QString upd = QStringLiteral(
         "update custom_af_history set flag_open = '' where no_handphone_pengirim = ? and no_handphone_di_konten = ? "
         "and flag_open = 'Y' and tanggal_jam = ?");
-    if (!dbExec(upd, {rawSender, n, rows::dateTimeText(rows.front().value(1).toDateTime())}, &err))
-        WRITE_LOGEX(QStringLiteral("Custom_Get_History_Auto_Forward Error"), err, upd, 1);
+    if (!dbExec(upd, {rawSender, n, rows::dateTimeText(rows.front().value(1).toDateTime())}, &err)) {
+        WRITE_LOGEX(where, err, upd, 1);
+        return {};
+    }
+    if (!tx.commit()) {
+        WRITE_LOGEX(where, tx.error(), QStringLiteral("commit"), 1);
+        return {};
+    }
     return sender;
 }
 

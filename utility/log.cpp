@@ -74,9 +74,31 @@ QString withSkipped(const QString& line, int skipped) {
 
 }  // namespace
 
+// Values from outside (SMS texts, numbers, replies) reach the log: a line break or an
+// escape code in them would forge lines or drive the reader's terminal, so control
+// characters are written as escapes.
+QString escapeLogControls(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        switch (u) {
+            case u'\r': out += QStringLiteral("\\r"); break;
+            case u'\n': out += QStringLiteral("\\n"); break;
+            case u'\t': out += QStringLiteral("\\t"); break;
+            default:
+                if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || u == 0x2028 || u == 0x2029)
+                    out += QStringLiteral("\\x%1").arg(unsigned(u), u > 0xff ? 4 : 2, 16, QLatin1Char('0'));
+                else
+                    out += c;
+        }
+    }
+    return out;
+}
+
 QString formatLogLine(const QString& message, const QDateTime& t) {
     return t.date().toString(QStringLiteral("dd-MM-yyyy")) + ' ' + t.time().toString(QStringLiteral("hh:mm:ss")) +
-           QStringLiteral("  ") + message.left(10000);
+           QStringLiteral("  ") + escapeLogControls(message.left(10000));
 }
 
 void WRITE_LOG(const QString& message) {

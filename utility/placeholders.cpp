@@ -4,6 +4,8 @@
 #include "common/glo_settings.h"
 #include "utility/text_blanks.h"
 
+#include <vector>
+
 namespace tavo {
 namespace {
 
@@ -14,16 +16,35 @@ struct Placeholder {
 
 QString shortText(const QString& s) { return leftChars(s, MAX_PESAN_SMS); }
 
-// Replaces every tag by value, searching on after each inserted value.
-void replaceAll(QString& text, const QString& tag, const QString& value) {
-    if (tag.isEmpty()) return;
-    qsizetype pos = text.indexOf(tag);
-    while (pos >= 0) {
-        text = shortText(text.left(pos) + value + text.mid(pos + tag.size()));
-        const qsizetype next = pos + value.size();
-        if (next >= text.size()) break;
-        pos = text.indexOf(tag, next);
+// One pass over the template: each tag found in it is replaced, and what was put in is
+// never searched again (a value holding a tag stays as it is).
+QString replaceTags(const QString& text, const std::vector<Placeholder>& tags) {
+    QString out;
+    out.reserve(text.size());
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        const qsizetype open = text.indexOf(u'<', pos);
+        if (open < 0) {
+            out += QStringView(text).mid(pos);
+            break;
+        }
+        out += QStringView(text).mid(pos, open - pos);
+        const Placeholder* found = nullptr;
+        for (const Placeholder& p : tags)
+            if (QStringView(text).mid(open).startsWith(p.tag)) {
+                found = &p;
+                break;
+            }
+        if (found) {
+            out += found->value;
+            pos = open + found->tag.size();
+        } else {
+            out += u'<';
+            pos = open + 1;
+        }
+        if (out.size() > MAX_PESAN_SMS * 2) break;  // only the first 1600 characters are kept
     }
+    return shortText(out);
 }
 
 KONTAK readKontak(DbQuery& q) {
@@ -75,17 +96,18 @@ QString fillPlaceholders(const QString& text, const KONTAK& c, const QString& ci
         {"<PROPINSI>", "<PROVINCE>"}, {"<KETERANGAN>", "<DESCRIPTION>"}};
     const QString values[] = {c.SAPAAN, c.NAMA_KONTAK, c.ALAMAT_KONTAK, c.KODEPOS, c.NO_HANDPHONE, c.AGAMA,
                               c.JK,     birth,         cityName,        provinceName, c.KETERANGAN};
+    std::vector<Placeholder> all;
     for (size_t i = 0; i < std::size(tags); ++i) {
         const QString value = trimBlanks(values[i]);
-        replaceAll(out, QString::fromLatin1(tags[i].first), value);
-        replaceAll(out, QString::fromLatin1(tags[i].second), value);
+        all.push_back({QString::fromLatin1(tags[i].first), value});
+        all.push_back({QString::fromLatin1(tags[i].second), value});
     }
     for (int k = 1; k <= 10 && k <= captions.size(); ++k) {
         const QString caption = trimBlanks(captions.at(k - 1)).toUpper();
         if (caption.isEmpty()) continue;  // "<>" is no placeholder
-        replaceAll(out, u'<' + caption + u'>', trimBlanks(c.field(k)));
+        all.push_back({u'<' + caption + u'>', trimBlanks(c.field(k))});
     }
-    return out;
+    return replaceTags(out, all);
 }
 
 QStringList fieldCaptions() {

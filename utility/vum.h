@@ -29,8 +29,10 @@ void WRITE_LOGEX(const QString& message1, const QString& message2, const QString
 void WRITE_LOG_THROTTLED(const QString& message);
 // Queues an entry for the table log_program (text trimmed, cut to 1024).
 void WRITE_LOG_PROGRAM(const QString& text, long modem);
-// The log line WRITE_LOG writes for message at time t (without the line break).
+// The log line WRITE_LOG writes for message at time t (without the line break); control
+// characters of the message are written as escapes ("\n", "\x1b").
 QString formatLogLine(const QString& message, const class QDateTime& t);
+QString escapeLogControls(const QString& text);
 
 // --- Language texts ----------------------------------------------------------
 // Text of key in section of the current language file; the default when missing. At most 254 characters.

@@ -1,3 +1,4 @@
+#include <QFile>
 #include <thread>
 
 #include "common/glo_cache.h"
@@ -109,7 +110,17 @@ TEST_F(autoreplyReg, RefusedRegistrationsGetTheirReply) {
     // Sender names, unknown commands and an unknown format do nothing.
     exec(QStringLiteral("delete from outbox_2insert"));
     clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+    const qint64 logStart = QFile(glo::LOG.get()).size();
     PROSES_REG_UNREG(QStringLiteral("REG#Budi#Jakarta"), QStringLiteral("INFO"), QStringLiteral("REG#"), 1);
+    PROSES_REG_UNREG(QStringLiteral("UNREG"), QStringLiteral("PROMO"), QStringLiteral("UNREG"), 1);
+    {
+        QFile f(glo::LOG.get());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        f.seek(logStart);
+        const QString log = QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(log.contains(QStringLiteral("Proses_REG_UNREG. REG# dari INFO tidak diproses"))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("Proses_REG_UNREG. UNREG dari PROMO tidak diproses")));
+    }
     PROSES_REG_UNREG(QStringLiteral("REG#Budi#Jakarta"), kSender, QStringLiteral("STOP"), 1);
     glo::REG_FORMAT_PENDAFTARAN.set({});
     PROSES_REG_UNREG(QStringLiteral("REG#Budi#Jakarta"), kSender, QStringLiteral("REG#"), 1);

@@ -56,6 +56,9 @@ TEST(autoreplyRules, KeywordPatternBuilder) {
         {"a,b", "T", "", "%a%%b%"},
         {"a", "y", "N", "%a%"},
         {"a", "Y  ", "N", ""},
+        // Keywords are quoted: they stand for their own characters.
+        {"a(b,[vip,x.y*", "T", "R", "(a\\(b|\\[vip|x\\.y\\*)"},
+        {"100%,a_b,c\\d", "T", "N", "%100\\%%%a\\_b%%c\\\\d%"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(buildKeywordPattern(QString::fromUtf8(c.list), QString::fromLatin1(c.exact),
@@ -129,6 +132,8 @@ TEST(autoreplyRules, RegBirthDateRule) {
         {"31-12-1990", QDate(1990, 12, 31)}, {"5/1/1990", QDate(1990, 1, 5)},
         {"5-12-1990", QDate(1990, 12, 5)},   {"31-1-1990", QDate(1990, 1, 31)},
         {"29-02-2000", QDate(2000, 2, 29)},  {"01-02-1990xyz", QDate(1990, 2, 1)},
+        // Any year above 0.
+        {"5-1-90", QDate(90, 1, 5)},         {"5-1-0001", QDate(1, 1, 5)},
     };
     for (const auto& c : good) {
         const auto d = regBirthDate(c.text);
@@ -136,7 +141,7 @@ TEST(autoreplyRules, RegBirthDateRule) {
         EXPECT_EQ(*d, c.expected) << c.text;
     }
     for (const char* bad : {"00-12-1990", "32-01-1990", "12-13-1990", "1990-12-31", "31-02-1990", "29-02-1990",
-                            "5-1-90", "aa-01-1990", "", "5-1", "511990", "5-1-19x0"})
+                            "5-1-0000", "5-1-0", "aa-01-1990", "", "5-1", "511990", "5-1-19x0"})
         EXPECT_FALSE(regBirthDate(bad)) << bad;
 }
 
@@ -152,6 +157,11 @@ TEST(autoreplyRules, RegPeriodBounds) {
     EXPECT_FALSE(regPeriodOpen(QDateTime(QDate(2024, 2, 29), QTime(12, 0)), first, open, last, close));
     EXPECT_FALSE(regPeriodOpen(at(11, 9, 0), first, open, last, close));
     EXPECT_FALSE(regPeriodOpen(at(5, 9, 0), QDate(), QTime(), QDate(), QTime()));
+    // Unset times: the first day opens at midnight, the last day is closed.
+    EXPECT_TRUE(regPeriodOpen(at(1, 0, 0), first, QTime(), last, QTime()));
+    EXPECT_TRUE(regPeriodOpen(at(9, 23, 59, 59), first, QTime(), last, QTime()));
+    EXPECT_FALSE(regPeriodOpen(at(10, 0, 0), first, QTime(), last, QTime()));
+    EXPECT_FALSE(regPeriodOpen(at(10, 12, 0), first, open, last, QTime()));
 }
 
 TEST(autoreplyRules, FwdFormAndHeader) {

@@ -133,6 +133,45 @@ TEST_F(autoreplyRespond, HighestLevelWinsAndPatternsFollowTheirMode) {
     }
 }
 
+// A keyword with "(" or "[" (or a pattern stored before keywords were quoted) must not
+// make the database refuse the REGEXP step for every other rule.
+TEST_F(autoreplyRespond, OneBadKeywordLeavesTheOtherRulesWorking) {
+    rule(1, QStringLiteral("a(b"), QStringLiteral("T"), QStringLiteral("N"), QStringLiteral("and"),
+         QStringLiteral("B"), QStringLiteral("1"));
+    rule(2, QStringLiteral("harga,promo"), QStringLiteral("T"), QStringLiteral("R"), QStringLiteral("or"),
+         QStringLiteral("B"), QStringLiteral("2"));
+    rule(3, QStringLiteral("[vip,c++"), QStringLiteral("T"), QStringLiteral("R"), QStringLiteral("vip"),
+         QStringLiteral("B"), QStringLiteral("3"));
+    rule(4, QStringLiteral("100%"), QStringLiteral("T"), QStringLiteral("N"), QStringLiteral("percent"),
+         QStringLiteral("B"), QStringLiteral("4"));
+    struct Case {
+        const char* text;
+        const char* reply;
+    } cases[] = {{"info promo", "or"}, {"saya a(b", "and"}, {"member [vip", "vip"}, {"belajar c++", "vip"},
+                 {"diskon 100%", "percent"}, {"diskon 1000", nullptr}, {"belajar cpp", nullptr},
+                 {"vip", nullptr}, {"ab", nullptr}};
+    auto check = [&](const char* stage) {
+        for (const auto& c : cases) {
+            exec(QStringLiteral("delete from outbox_2insert"));
+            sms(1, kSender, QString::fromUtf8(c.text));
+            EXPECT_EQ(AUTO_RESPOND(1), c.reply ? 1 : 0) << stage << ": " << c.text;
+            const auto rows = outbox();
+            if (c.reply) {
+                ASSERT_EQ(rows.size(), 1u) << stage << ": " << c.text;
+                EXPECT_EQ(rows[0].text, QString::fromUtf8(c.reply)) << stage << ": " << c.text;
+            } else {
+                EXPECT_TRUE(rows.empty()) << stage << ": " << c.text;
+            }
+        }
+    };
+    check("quoted");
+    // A pattern stored unquoted by an older version.
+    exec(QStringLiteral("insert into auto_respond(id_auto_respond, kata_kunci, kata_kunci_like, balasan, "
+                        "flag_kata_kunci_persis, flag_balas, level_prioritas) values(5, '[old', '([old)', 'old', 'T', "
+                        "'B', '0')"));
+    check("with an old pattern");
+}
+
 TEST_F(autoreplyRespond, SenderFilterAndRejectionReply) {
     contact(1, QStringLiteral("Ani"), QStringLiteral("+628111111111"));
     contact(2, QStringLiteral("Budi"), QStringLiteral("+628222222222"));

@@ -1,5 +1,7 @@
 // Lookups, group and number upkeep, duplicate-send check, quota, program-log flush,
 // forward-server history, and the per-modem outbox slots.
+#include <atomic>
+#include <barrier>
 #include <QDate>
 #include <set>
 #include <thread>
@@ -162,6 +164,40 @@ TEST_F(DatabaseLookup, ForwardHistoryAnswersTheOldestOpenRequestFirst) {
     EXPECT_EQ(CUSTOM_GET_HISTORY_AUTO_FORWARD("+6289900000009"), "+6281100000001");
     EXPECT_EQ(CUSTOM_GET_HISTORY_AUTO_FORWARD("089900000009"), "+6281200000002");
     EXPECT_EQ(CUSTOM_GET_HISTORY_AUTO_FORWARD("089900000009"), "");
+}
+
+// Two modems receive the server's answers at once: each open request is handed to one of them.
+TEST_F(DatabaseLookup, ForwardHistoryRequestIsTakenByOneModemOnly) {
+    glo::PREFIX_NEGARA.set("+62");
+    constexpr int rounds = 60;
+    std::barrier start(3), done(3);
+    std::atomic<int> taken[rounds] = {};
+    auto modem = [&] {
+        for (int i = 0; i < rounds; ++i) {
+            start.arrive_and_wait();
+            if (!CUSTOM_GET_HISTORY_AUTO_FORWARD("+6289900000009").isEmpty()) ++taken[i];
+            done.arrive_and_wait();
+        }
+        closeThreadDb();
+    };
+    std::thread a(modem), b(modem);
+    for (int i = 0; i < rounds; ++i) {
+        CUSTOM_SET_HISTORY_AUTO_FORWARD("+6281100000001", "+6289900000009");
+        dbExec("update custom_af_history set tanggal_jam = ? where flag_open = 'Y'",
+               {QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(i)});
+        start.arrive_and_wait();
+        done.arrive_and_wait();
+    }
+    a.join();
+    b.join();
+    int twice = 0, never = 0;
+    for (const auto& t : taken) {
+        twice += t.load() > 1;
+        never += t.load() == 0;
+    }
+    EXPECT_EQ(twice, 0);
+    EXPECT_EQ(never, 0);
+    EXPECT_EQ(count("select count(*) from custom_af_history where flag_open = 'Y'"), 0);
 }
 
 TEST(DatabaseModemState, OutboxSlots) {

@@ -81,12 +81,18 @@ TEST(PlaceholderTest, CaptionsAreUpperCaseAndExact) {
               QStringLiteral("catur/PT Maju/<hobi>/<FIELD 1>/<>"));
 }
 
-TEST(PlaceholderTest, ValuesAreNotReexpandedByTheirOwnPlaceholder) {
+TEST(PlaceholderTest, PlaceholdersInsideValuesAreNeverExpanded) {
     KONTAK k = sampleContact();
     k.NAMA_KONTAK = QStringLiteral("<NAMA> dan <KOTA>");
-    // The name is inserted once; its later placeholder <KOTA> is filled afterwards.
     EXPECT_EQ(fillPlaceholders(QStringLiteral("Hai <NAMA>"), k, QStringLiteral("Bogor"), {}, defaultCaptions()),
-              QStringLiteral("Hai <NAMA> dan Bogor"));
+              QStringLiteral("Hai <NAMA> dan <KOTA>"));
+    // A registered name of placeholders cannot blow a one-line answer up.
+    k.NAMA_KONTAK = QStringLiteral("<ALAMAT><ALAMAT><ALAMAT><ALAMAT>");
+    k.ALAMAT_KONTAK = QString(50, u'j');
+    k.FIELD1 = QStringLiteral("<NAMA><FIELD 2>");
+    EXPECT_EQ(fillPlaceholders(QStringLiteral("Terima kasih <NAMA> (<FIELD 1>) <KOTA>"), k, QStringLiteral("<NAMA>"), {},
+                               defaultCaptions()),
+              QStringLiteral("Terima kasih <ALAMAT><ALAMAT><ALAMAT><ALAMAT> (<NAMA><FIELD 2>) <NAMA>"));
 }
 
 TEST(PlaceholderTest, HostileValuesStayPlainText) {

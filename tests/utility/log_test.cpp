@@ -11,6 +11,7 @@
 #include "common/glo_log.h"
 #include "common/glo_paths.h"
 #include "utility/vum.h"
+#include "utility/windows/popup_tray.h"
 
 namespace tavo {
 namespace {
@@ -42,6 +43,27 @@ TEST_F(LogTest, LineHasDateTimeAndMessageInFixedFields) {
     struct stat st {};
     ASSERT_EQ(::stat(dir_.filePath("log.txt").toLocal8Bit().constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// An incoming SMS shown without a display and an outbox number reach the log: neither can
+// forge a line or send escape codes to a terminal.
+TEST_F(LogTest, ControlCharactersOfLoggedValuesAreEscaped) {
+    const QString sms = QStringLiteral("Halo\r\n16-12-2024 14:05:33  Tavo-SMS ended\x1b[2J\x07") + QChar(0x9b) +
+                        QStringLiteral("31m\tok");
+    POPUP_TRAY(QStringLiteral("SMS dari +62811"), sms, QStringLiteral("1"));
+    WRITE_LOG(QStringLiteral("Gagal kirim sms ke ") + QStringLiteral("0811\n0812") + QStringLiteral(". ErrCode = 1"));
+    WRITE_LOGEX(QStringLiteral("Auto_Respond Error. "), QStringLiteral("Pesan SMS Masuk : a\rb"), {}, 0);
+    const QStringList l = lines();
+    ASSERT_EQ(l.size(), 4) << l.join(u'|').toStdString();
+    EXPECT_EQ(l[0], QStringLiteral("16-12-2024 14:05:33  Pop-up: SMS dari +62811 - Halo\\r\\n16-12-2024 14:05:33  "
+                                   "Tavo-SMS ended\\x1b[2J\\x07\\x9b31m\\tok"));
+    EXPECT_EQ(l[1], QStringLiteral("16-12-2024 14:05:33  Gagal kirim sms ke 0811\\n0812. ErrCode = 1"));
+    EXPECT_EQ(l[3], QStringLiteral("16-12-2024 14:05:33  Pesan SMS Masuk : a\\rb"));
+    QFile f(dir_.filePath("log.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray raw = f.readAll();
+    for (char c : raw) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+    EXPECT_FALSE(raw.contains('\r'));
 }
 
 TEST_F(LogTest, LongMessageIsCutAndMessageIsNotTrimmed) {
