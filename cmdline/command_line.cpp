@@ -1,6 +1,7 @@
 #include "cmdline/commands.h"
 #include "utility/vum.h"
 #include "cmdline/windows/message_board.h"
+#include "utility/text_blanks.h"
 
 namespace tavo::jexo {
 
@@ -31,6 +32,24 @@ QStringList splitList(const QString& text) {
         entries << word.left(15);
     }
     return entries;
+}
+
+void splitNumbers(const QString& text, SendOptions* options) {
+    options->numbers.clear();
+    options->beyondTen.clear();
+    options->tooLong.clear();
+    const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+    options->given = int(words.size());
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (i >= 10) options->beyondTen << words[i];
+        else if (words[i].size() > 15) options->tooLong << words[i];
+        else options->numbers << words[i];
+    }
+}
+
+void setSendText(const QString& text, SendOptions* options) {
+    options->text = trimBlanks(leftChars(text, 1600));
+    options->textLength = int(trimBlanks(text).size());
 }
 
 QString checkNumberCharacters(const QString& numbers) {

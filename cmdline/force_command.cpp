@@ -21,7 +21,22 @@ int runForce(const CommandLine&, Environment& env, Reporter& report) {
                           QStringLiteral("Tavo-SMS"), MSG_EXCLAMATION);
         return EXIT_FORCE_REFUSED;
     }
-    if (env.confirmForce ? !env.confirmForce() : report.windows() && !confirmForceWindow(FORCE_TEXT)) {
+    // The caches go only after the user said so: in the window, else on the terminal.
+    bool confirmed = false;
+    if (env.confirmForce) {
+        confirmed = env.confirmForce();
+    } else if (env.display) {
+        confirmed = confirmForceWindow(FORCE_TEXT);
+    } else {
+        const std::optional<bool> answer = env.askTerminal ? env.askTerminal(FORCE_TEXT) : std::nullopt;
+        if (!answer) {
+            report.error(QStringLiteral("Jexo: FORCE asks before it deletes anything, and neither a display nor a "
+                                        "terminal can answer. Nothing was deleted."));
+            return EXIT_FORCE_REFUSED;
+        }
+        confirmed = *answer;
+    }
+    if (!confirmed) {
         report.info(QStringLiteral("FORCE cancelled: nothing was deleted."));
         return EXIT_CANCELLED;
     }

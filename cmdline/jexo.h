@@ -9,6 +9,7 @@
 #include <QTextStream>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "services/icmp_ping.h"
 
@@ -41,7 +42,7 @@ private:
 struct Environment {
     QTextStream* out = nullptr;
     QTextStream* err = nullptr;
-    // A display is there: -dialog=show may open the windows.
+    // A display is there: FORCE asks in its window, -dialog=show opens the others.
     bool display = false;
     // Connects this thread to the program's database (false with the reason).
     std::function<bool(QString* error)> openDatabase;
@@ -56,6 +57,9 @@ struct Environment {
     std::function<void()> removeCaches;
     // Tests: answers the FORCE window instead of a user (true = "Okay, Lanjutkan").
     std::function<bool()> confirmForce;
+    // FORCE's question on the terminal when there is no display: the answer, or nothing
+    // when no terminal can answer.
+    std::function<std::optional<bool>(const QString& text)> askTerminal;
 };
 
 // Connection, lock, caches and the tavo-sms next to this executable, for the real program.
@@ -71,11 +75,20 @@ QStringList splitList(const QString& text);
 // "" when every character of the trimmed value is "+", a digit or a blank, else the message.
 QString checkNumberCharacters(const QString& numbers);
 struct SendOptions {
-    QStringList numbers;
+    QStringList numbers;     // to be queued: the first ten, less the refused ones
+    QStringList beyondTen;   // given after the tenth: not queued
+    QStringList tooLong;     // of 16 characters or more: refused, not queued
+    int given = 0;           // numbers given in all
     QString text;
+    int textLength = 0;      // of the text as given (trimmed)
     int modem = 1;
     int prioritas = 1;
 };
+// The number list of SEND and PING: up to ten numbers queued in the order given; the
+// others, and numbers too long to be stored whole, are named in beyondTen and tooLong.
+void splitNumbers(const QString& text, SendOptions* options);
+// The text as queued: cut to 1600 characters, then trimmed.
+void setSendText(const QString& text, SendOptions* options);
 // The SEND checks in order: "" and the options when all pass, else the error text.
 QString checkSendOptions(const CommandLine& line, SendOptions* options);
 // Inserts one outbox row per number (bound values); returns the number of rows queued

@@ -25,12 +25,21 @@ bool dialogAsked(int argc, char** argv) {
     return false;
 }
 
+bool forceCommand(int argc, char** argv) {
+    if (argc < 2) return false;
+    const QString word = QString::fromLocal8Bit(argv[1]).trimmed().toUpper();
+    return word == QLatin1String("FORCE") || word == QLatin1String("/FORCE");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool windows = dialogAsked(argc, argv) && displayAvailable();
+    const bool display = displayAvailable();
+    const bool windows = dialogAsked(argc, argv) && display;
+    // FORCE asks in its window whenever there is a display.
+    const bool widgets = windows || (display && forceCommand(argc, argv));
     std::unique_ptr<QCoreApplication> app;
-    if (windows) app = std::make_unique<QApplication>(argc, argv);
+    if (widgets) app = std::make_unique<QApplication>(argc, argv);
     else app = std::make_unique<QCoreApplication>(argc, argv);
     tavo::setMessageMode(windows ? tavo::MessageMode::Dialog : tavo::MessageMode::Headless);
 
@@ -40,7 +49,7 @@ int main(int argc, char** argv) {
 
     QTextStream out(stdout);
     QTextStream err(stderr);
-    tavo::jexo::Environment env = tavo::jexo::defaultEnvironment(&out, &err, windows);
+    tavo::jexo::Environment env = tavo::jexo::defaultEnvironment(&out, &err, widgets);
     const int status = tavo::jexo::run(app->arguments().mid(1), env);
     tavo::closeThreadDb();
     return status;

@@ -26,12 +26,14 @@ QString checkPingOptions(const CommandLine& line, SendOptions* options, QString*
     if (ip.trimmed().isEmpty()) return QStringLiteral("IP ADDRESS TIDAK DISEBUTKAN.\r\n");
     if (number.trimmed().isEmpty()) return QStringLiteral("NOMOR TUJUAN TIDAK DISEBUTKAN.\r\n");
     if (text.trimmed().isEmpty()) return QStringLiteral("PESAN SMS TIDAK DISEBUTKAN.\r\n");
-    if (result->trimmed().isEmpty()) return QStringLiteral("RESULT = RTO atau Reply ?.\r\n");
+    const QString rule = result->trimmed().toLower();
+    if (rule != QLatin1String("rto") && rule != QLatin1String("reply"))
+        return QStringLiteral("RESULT = RTO atau Reply ?.\r\n");
     if (!dialog.isEmpty() && dialog != QLatin1String("show") && dialog != QLatin1String("hide"))
         return QStringLiteral("DIALOG = Hide | Show ?.\r\n");
     if (!digitIn(modem, '1', '8')) return QStringLiteral("Nilai parameter MODEM antara 1-8.\r\n");
     if (!digitIn(prioritas, '0', '9')) return QStringLiteral("Nilai parameter PRIORITAS antara 0-9.\r\n");
-    options->text = trimBlanks(leftChars(text, 1600));
+    setSendText(text, options);
     options->modem = modem.toInt();
     options->prioritas = prioritas.toInt();
     return {};
@@ -42,6 +44,20 @@ QString checkAddressCharacters(const QString& ip) {
         if (c != u'.' && c != u' ' && !(c >= u'0' && c <= u'9'))
             return QStringLiteral("IP ADDRESS MENGANDUNG SIMBOL.\r\nSETIAP IP ADDRESS PISAHKAN DENGAN SPASI.");
     return {};
+}
+
+// Four dot-separated numbers of 0 to 255, not 0.0.0.0.
+bool isIpv4Address(const QString& address) {
+    const QStringList parts = address.split(u'.');
+    if (parts.size() != 4) return false;
+    bool any = false;
+    for (const QString& p : parts) {
+        bool ok = false;
+        const int v = p.toInt(&ok);
+        if (p.isEmpty() || p.size() > 3 || !ok || v > 255) return false;
+        any = any || v != 0;
+    }
+    return any;
 }
 
 // The log of the run: printed line by line, shown in the window when there is one.
@@ -85,7 +101,12 @@ int runPing(const CommandLine& line, Environment& env, Reporter& report) {
         return EXIT_BAD_ARGUMENTS;
     }
     const QStringList addresses = splitList(ip.left(254));
-    options.numbers = splitList(line.option(QStringLiteral("number")).left(254));
+    for (const QString& address : addresses)
+        if (!isIpv4Address(address)) {
+            report.messageBoard(QStringLiteral("Invalid IP Address: %1\r\n").arg(address) + PING_SYNTAX);
+            return EXIT_BAD_ARGUMENTS;
+        }
+    splitNumbers(line.option(QStringLiteral("number")), &options);
 
     // Without a way to send echoes nothing can be said about the hosts: no SMS.
     std::unique_ptr<IcmpSocket> socket;

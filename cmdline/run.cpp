@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -42,6 +44,14 @@ Environment defaultEnvironment(QTextStream* out, QTextStream* err, bool display)
     env.mainProgramRunning = [] { return programLockHeld(); };
     env.startProgram = [](const QString& program) { return QProcess::startDetached(program, {}); };
     env.removeCaches = [] { REMOVE_FILE_BUFFER(); };
+    env.askTerminal = [out](const QString& text) -> std::optional<bool> {
+        if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return std::nullopt;
+        *out << consoleText(text) << QStringLiteral("\n\nOkay, Lanjutkan? (y/T) ") << Qt::flush;
+        QTextStream in(stdin);
+        const QString answer = in.readLine().trimmed().toLower();
+        return answer == QLatin1String("y") || answer == QLatin1String("ya") || answer == QLatin1String("yes") ||
+               answer == QLatin1String("okay") || answer == QLatin1String("ok");
+    };
     return env;
 }
 

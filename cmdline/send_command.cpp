@@ -28,8 +28,8 @@ QString checkSendOptions(const CommandLine& line, SendOptions* options) {
     const QString symbols = checkNumberCharacters(number);
     if (!symbols.isEmpty()) return symbols;
 
-    options->numbers = splitList(number);
-    options->text = trimBlanks(leftChars(text, 1600));
+    splitNumbers(number, options);
+    setSendText(text, options);
     options->modem = modem.toInt();
     options->prioritas = prioritas.toInt();
     return {};
@@ -52,6 +52,18 @@ int queueOutbox(const SendOptions& options, const QDate& today, QStringList* err
 }
 
 int queueAndReport(const SendOptions& options, Environment& env, Reporter& report) {
+    for (const QString& n : options.tooLong)
+        report.error(QStringLiteral("Jexo: the number %1 has more than 15 characters and was refused: not queued.").arg(n));
+    if (!options.beyondTen.isEmpty())
+        report.error(QStringLiteral("Jexo: at most ten numbers are queued at a time; not queued: %1")
+                         .arg(options.beyondTen.join(u' ')));
+    if (options.textLength > options.text.size())
+        report.error(QStringLiteral("Jexo: the text has %1 characters; only the first 1600 are queued.")
+                         .arg(options.textLength));
+    if (options.numbers.isEmpty()) {
+        report.info(QStringLiteral("0 of %1 SMS queued in the outbox.").arg(options.given));
+        return EXIT_NOT_QUEUED;
+    }
     QString error;
     if (!env.openDatabase || !env.openDatabase(&error)) {
         report.error(QStringLiteral("Jexo: the database of Tavo-SMS cannot be reached: %1\n"
@@ -63,8 +75,8 @@ int queueAndReport(const SendOptions& options, Environment& env, Reporter& repor
     QStringList errors;
     const int queued = queueOutbox(options, clock::now().date(), &errors);
     for (const QString& e : errors) report.messageBox(e, QStringLiteral("Jexo"), 3);
-    report.info(QStringLiteral("%1 of %2 SMS queued in the outbox.").arg(queued).arg(options.numbers.size()));
-    return queued == options.numbers.size() ? EXIT_OK : EXIT_NOT_QUEUED;
+    report.info(QStringLiteral("%1 of %2 SMS queued in the outbox.").arg(queued).arg(options.given));
+    return queued == options.given ? EXIT_OK : EXIT_NOT_QUEUED;
 }
 
 int runSend(const CommandLine& line, Environment& env, Reporter& report) {

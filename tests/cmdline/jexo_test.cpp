@@ -190,8 +190,6 @@ TEST_F(JexoTest, PingResultRuleDecidesTheSms) {
         {"127.0.0.1 127.0.0.3", "RTO", false},     // both up
         {"127.0.0.1 127.0.0.3", "rePly", true},    // all up
         {"127.0.0.2", "REPLY", false},             // down
-        {"127.0.0.1", "x", true},                  // any other word queues whatever the outcome
-        {"127.0.0.2", "x", true},
     };
     for (const auto& c : cases) {
         const int rc = jexo({QStringLiteral("ping"), QStringLiteral("-ip=%1").arg(QLatin1String(c.ips)),
@@ -202,6 +200,36 @@ TEST_F(JexoTest, PingResultRuleDecidesTheSms) {
         if (!c.queued) {
             EXPECT_TRUE(outText_.contains(QStringLiteral("No SMS queued")));
         }
+    }
+}
+
+// Arguments that would queue the alarm whatever the hosts do are refused before any ping.
+TEST_F(JexoTest, PingRefusesOtherResultsAndAddressesThatAreNoIpv4Address) {
+    struct Case {
+        const char* ip;
+        const char* result;
+        const char* error;
+    } cases[] = {
+        {"127.0.0.1", "MAYBE", "RESULT = RTO atau Reply ?."},
+        {"127.0.0.1", "x", "RESULT = RTO atau Reply ?."},
+        {"127.0.0.1", "RTOX", "RESULT = RTO atau Reply ?."},
+        {"999.1.1.1", "RTO", "Invalid IP Address: 999.1.1.1"},
+        {"127.0.0.1 10.0.0", "RTO", "Invalid IP Address: 10.0.0"},
+        {"1.2.3.4.5", "RTO", "Invalid IP Address: 1.2.3.4.5"},
+        {"1..2.3", "REPLY", "Invalid IP Address: 1..2.3"},
+        {"0.0.0.0", "RTO", "Invalid IP Address: 0.0.0.0"},
+        {"0001.2.3.4", "RTO", "Invalid IP Address: 0001.2.3.4"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(jexo({QStringLiteral("PING"), QStringLiteral("-ip=%1").arg(QLatin1String(c.ip)),
+                        QStringLiteral("-result=%1").arg(QLatin1String(c.result)), QStringLiteral("-number=0812"),
+                        QStringLiteral("-text=x")}),
+                  EXIT_BAD_ARGUMENTS)
+            << c.ip << " " << c.result;
+        EXPECT_TRUE(errText_.startsWith(QString::fromLatin1(c.error))) << c.ip << " -> " << errText_.toStdString();
+        EXPECT_TRUE(errText_.contains(QStringLiteral("Syntax : Jexo Ping")));
+        EXPECT_TRUE(pinged_.isEmpty()) << c.ip;
+        EXPECT_EQ(queueAttempts_, 0) << c.ip;
     }
 }
 
@@ -234,24 +262,12 @@ TEST_F(JexoTest, PingTriesAndFailureCount) {
     }
 }
 
-TEST_F(JexoTest, InvalidAddressIsReportedAndCountsAsNotAnswered) {
-    const int rc = jexo({QStringLiteral("PING"), QStringLiteral("-ip=0.0.0.0"), QStringLiteral("-result=REPLY"),
-                         QStringLiteral("-number=0812"), QStringLiteral("-text=x")});
-    EXPECT_EQ(rc, EXIT_BAD_ARGUMENTS);
-    EXPECT_EQ(errText_.count(QStringLiteral("Invalid IP Address")), 1);
-    EXPECT_TRUE(pinged_.isEmpty());
-    EXPECT_EQ(queueAttempts_, 0);
-    jexo({QStringLiteral("PING"), QStringLiteral("-ip=10.0.0"), QStringLiteral("-result=RTO"),
-          QStringLiteral("-number=0812"), QStringLiteral("-text=x")});
-    EXPECT_EQ(queueAttempts_, 1);
-}
-
 TEST_F(JexoTest, PingOverRealLoopback) {
     env_.echo = nullptr;
     env_.echoTimeoutMs = 300;
     if (!IcmpSocket().isOpen()) {
         // Without any ICMP socket the run says so and queues nothing.
-        EXPECT_EQ(jexo({QStringLiteral("PING"), QStringLiteral("-ip=127.0.0.1"), QStringLiteral("-result=x"),
+        EXPECT_EQ(jexo({QStringLiteral("PING"), QStringLiteral("-ip=127.0.0.1"), QStringLiteral("-result=RTO"),
                         QStringLiteral("-number=0812"), QStringLiteral("-text=x")}),
                   EXIT_NO_PING);
         EXPECT_EQ(queueAttempts_, 0);
@@ -294,6 +310,10 @@ protected:
             return true;
         };
         env_.removeCaches = [] { REMOVE_FILE_BUFFER(); };
+        env_.askTerminal = [this](const QString& text) -> std::optional<bool> {
+            asked_ << text;
+            return terminalAnswer_;
+        };
         for (const QString& f : cacheFiles()) {
             QFile c(f);
             ASSERT_TRUE(c.open(QIODevice::WriteOnly)) << f.toStdString();
@@ -322,6 +342,8 @@ protected:
     QTemporaryDir bin_;
     QString program_;
     QStringList started_;
+    QStringList asked_;
+    std::optional<bool> terminalAnswer_ = true;
 };
 
 TEST_F(JexoForceTest, DeletesSevenCachesAndStartsTheProgram) {
@@ -352,6 +374,35 @@ TEST_F(JexoForceTest, MissingProgramDeletesNothing) {
     EXPECT_TRUE(errText_.contains(QStringLiteral("File aplikasi Tavo-SMS tidak ditemukan.")));
     EXPECT_EQ(existing(), 9);
     EXPECT_TRUE(started_.isEmpty());
+}
+
+// Without a display FORCE asks on the terminal; with no terminal either it deletes nothing.
+TEST_F(JexoForceTest, AlwaysAsksBeforeDeleting) {
+    EXPECT_EQ(jexo({QStringLiteral("FORCE")}), EXIT_OK);
+    ASSERT_EQ(asked_.size(), 1);
+    EXPECT_EQ(asked_[0], FORCE_TEXT);
+    SetUp();
+    started_.clear();
+    terminalAnswer_ = false;
+    EXPECT_EQ(jexo({QStringLiteral("FORCE")}), EXIT_CANCELLED);
+    EXPECT_EQ(existing(), 9);
+    terminalAnswer_ = std::nullopt;
+    EXPECT_EQ(jexo({QStringLiteral("FORCE")}), EXIT_FORCE_REFUSED);
+    EXPECT_TRUE(errText_.contains(QStringLiteral("Nothing was deleted")));
+    env_.askTerminal = nullptr;
+    EXPECT_EQ(jexo({QStringLiteral("FORCE")}), EXIT_FORCE_REFUSED);
+    EXPECT_EQ(existing(), 9);
+    EXPECT_TRUE(started_.isEmpty());
+    // With a display the window asks, whatever -dialog says.
+    env_.display = true;
+    int windows = 0;
+    env_.confirmForce = [&] {
+        ++windows;
+        return true;
+    };
+    EXPECT_EQ(jexo({QStringLiteral("FORCE")}), EXIT_OK);
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(existing(), 2);
 }
 
 TEST_F(JexoForceTest, KeluarInTheWindowCancels) {
@@ -409,6 +460,9 @@ TEST(JexoProgramTest, ExitStatusAndOutputOfTheProgram) {
               EXIT_DATABASE);
     EXPECT_TRUE(err.contains(QStringLiteral("does not start a database server")));
     EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("data/mysql/data"))));
+    // FORCE without a display or a terminal asks nobody and deletes nothing.
+    EXPECT_EQ(runJexo({QStringLiteral("FORCE")}, &out, &err), EXIT_FORCE_REFUSED);
+    EXPECT_TRUE(err.contains(QStringLiteral("Nothing was deleted"))) << err.toStdString();
     // -dialog=show without a display still only prints.
     EXPECT_EQ(runJexo({QStringLiteral("send"), QStringLiteral("-dialog=show")}, &out, &err), EXIT_BAD_ARGUMENTS);
     EXPECT_TRUE(err.startsWith(QStringLiteral("NOMOR TUJUAN TIDAK DISEBUTKAN.")));

@@ -76,25 +76,63 @@ TEST_F(JexoSendTest, RowHasTheDefaultsAndTheTextExactly) {
 }
 
 TEST_F(JexoSendTest, NumbersModemAndPriority) {
-    ASSERT_EQ(jexo({QStringLiteral("send"), QStringLiteral("-number=1 2 3 4 5 6 7 8 9 10 11"), QStringLiteral("-text=x"),
+    ASSERT_EQ(jexo({QStringLiteral("send"), QStringLiteral("-number=1 2 3 4 5 6 7 8 9 10"), QStringLiteral("-text=x"),
                     QStringLiteral("-modem=8"), QStringLiteral("-prioritas=12")}),
               EXIT_OK);
     Rows rows = outbox();
-    ASSERT_EQ(rows.size(), 10u);  // the eleventh number is ignored
+    ASSERT_EQ(rows.size(), 10u);
     EXPECT_EQ(rows[9][0].toString(), QStringLiteral("10"));
     EXPECT_EQ(rows[0][2].toInt(), 1);  // "12": only its first character counts
     EXPECT_EQ(rows[0][6].toInt(), 8);
+    EXPECT_TRUE(outText_.contains(QStringLiteral("10 of 10 SMS queued")));
+    EXPECT_TRUE(errText_.isEmpty()) << errText_.toStdString();
 
     dbExec(QStringLiteral("delete from outbox"));
-    // Several blanks in a row give no empty numbers; a long number is cut to 15.
-    ASSERT_EQ(jexo({QStringLiteral("send"), QStringLiteral("-number=  0812   +62812345678901234  "),
+    // Several blanks in a row give no empty numbers.
+    ASSERT_EQ(jexo({QStringLiteral("send"), QStringLiteral("-number=  0812   +6281234567890  "),
                     QStringLiteral("-text=x"), QStringLiteral("-prioritas=0")}),
               EXIT_OK);
     rows = outbox();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][0].toString(), QStringLiteral("0812"));
-    EXPECT_EQ(rows[1][0].toString(), QStringLiteral("+62812345678901"));
+    EXPECT_EQ(rows[1][0].toString(), QStringLiteral("+6281234567890"));
     EXPECT_EQ(rows[1][2].toInt(), 0);
+}
+
+// Ten numbers are queued; the others, and a number too long to store whole, are named on
+// standard error and the status says that not all were queued.
+TEST_F(JexoSendTest, NumbersNotQueuedAreNamed) {
+    QStringList numbers;
+    for (int i = 1; i <= 200; ++i) numbers << QStringLiteral("0812%1").arg(i, 6, 10, QLatin1Char('0'));
+    EXPECT_EQ(jexo({QStringLiteral("SEND"), QStringLiteral("-number=") + numbers.join(u' '), QStringLiteral("-text=x")}),
+              EXIT_NOT_QUEUED);
+    EXPECT_EQ(outbox().size(), 10u);
+    EXPECT_TRUE(outText_.contains(QStringLiteral("10 of 200 SMS queued"))) << outText_.toStdString();
+    EXPECT_TRUE(errText_.contains(QStringLiteral("not queued: 0812000011 0812000012"))) << errText_.toStdString();
+    EXPECT_TRUE(errText_.contains(QStringLiteral("0812000200")));
+    EXPECT_FALSE(errText_.contains(QStringLiteral("0812000010 ")));
+
+    dbExec(QStringLiteral("delete from outbox"));
+    const QString text = QString(1700, u'a');
+    EXPECT_EQ(jexo({QStringLiteral("SEND"), QStringLiteral("-number=0812 +628123456789012 0813"),
+                    QStringLiteral("-text=") + text}),
+              EXIT_NOT_QUEUED);
+    const Rows rows = outbox();
+    ASSERT_EQ(rows.size(), 2u);  // the 16-character number is not cut into a stranger's
+    EXPECT_EQ(rows[0][0].toString(), QStringLiteral("0812"));
+    EXPECT_EQ(rows[1][0].toString(), QStringLiteral("0813"));
+    EXPECT_EQ(rows[0][1].toString().size(), 1600);
+    EXPECT_TRUE(outText_.contains(QStringLiteral("2 of 3 SMS queued")));
+    EXPECT_TRUE(errText_.contains(QStringLiteral("+628123456789012 has more than 15 characters")));
+    EXPECT_TRUE(errText_.contains(QStringLiteral("the text has 1700 characters; only the first 1600 are queued")));
+
+    // PING names them the same way.
+    dbExec(QStringLiteral("delete from outbox"));
+    EXPECT_EQ(jexo({QStringLiteral("PING"), QStringLiteral("-ip=127.0.0.1"), QStringLiteral("-result=REPLY"),
+                    QStringLiteral("-number=") + numbers.mid(0, 12).join(u' '), QStringLiteral("-text=up")}),
+              EXIT_NOT_QUEUED);
+    EXPECT_EQ(outbox().size(), 10u);
+    EXPECT_TRUE(errText_.contains(QStringLiteral("not queued: 0812000011 0812000012")));
 }
 
 TEST_F(JexoSendTest, RefusedArgumentsQueueNothing) {
