@@ -32,19 +32,16 @@ public:
     void setTimeout(int ms) { client_.setTimeout(ms); }
 
 private:
-    struct Accepted {
-        QString number, text, reference, code;
-    };
     void sendJob();
     void endJob(std::uint8_t state);
-    bool recordAccepted(long id, const Accepted& a);
     void finishAccepted();
+    // Records the sent rows of SMS accepted by an earlier run and logs its unfinished sends.
+    void recoverJournal();
 
     HttpClient client_;
     int retry_ = 0;
     QString status_;
-    // SMS the provider accepted whose rows could not be written: recorded, never sent again.
-    QHash<long, Accepted> unrecorded_;
+    bool recovered_ = false;
     // The label without a send form last logged (until a label with one is used).
     bool noFormLogged_ = false;
     QString noFormLabel_;

@@ -1,5 +1,7 @@
 // Send thread of slot 1: sends the outbox row handed over by the dispatcher.
+#include "common/clock.h"
 #include "common/glo_masking.h"
+#include "database/send_journal.h"
 #include "database/rows_message.h"
 #include "masking/engine.h"
 #include "masking/labels.h"
@@ -44,8 +46,33 @@ SendWorker::SendWorker(int timeoutMs) : client_(timeoutMs) {
 
 SendWorker::~SendWorker() { glom::MASKING_WINDOW_THREAD1_STATUS.store(0); }
 
+void SendWorker::recoverJournal() {
+    recovered_ = true;
+    SendJournal& journal = sendJournal();
+    for (const SendJournalEntry& e : journal.takeUnfinishedOfEarlierRun(journal::MASKING))
+        WRITE_LOG(QStringLiteral("Masking_Send_SMS_Thread1. Outbox id ") + QString::number(e.idOutbox) +
+                  QStringLiteral(" to ") + e.number +
+                  QStringLiteral(" was being sent to the provider when the program ended: it may reach the recipient "
+                                 "twice."));
+    for (const SendJournalEntry& e : journal.entries(journal::MASKING)) {
+        if (!e.accepted) {
+            if (e.fromEarlierRun) journal.clear(journal::MASKING, e.idOutbox);  // logged above; may be sent again
+            continue;
+        }
+        QString err;
+        if (commitAcceptedSend(e, &err))
+            WRITE_LOG(QStringLiteral("Masking_Send_SMS_Thread1. Sent SMS recorded after a restart, outbox id ") +
+                      QString::number(e.idOutbox));
+        else
+            WRITE_LOGEX(QStringLiteral("Masking_Send_SMS_Thread1. Sent SMS not recorded yet, outbox id ") +
+                            QString::number(e.idOutbox),
+                        err, {}, 0);
+    }
+}
+
 bool SendWorker::tick() {
     if (glo::FLAG_EXIT_PROGRAM.load() || glom::MASKING_WINDOW_THREAD1_STATUS.load() == 2) return false;
+    if (!recovered_) recoverJournal();
     switch (glom::STATUS_SENDING_SMS_THREAD[1].load()) {
         case 0: status_ = QStringLiteral("Idle..."); break;
         case 4: status_ = QStringLiteral("Sent to provider"); break;
@@ -65,11 +92,6 @@ void SendWorker::endJob(std::uint8_t state) {
     setState(state);
 }
 
-bool SendWorker::recordAccepted(long id, const Accepted& a) {
-    // Sent row and outbox removal in one transaction; on failure the outbox row stays.
-    return COMMIT_SENT_OUTBOX(id, glom::ID_HARDWARE_MASKING, a.number, a.text, a.reference, a.code) == 1;
-}
-
 void SendWorker::finishAccepted() {
     glom::MASKING_JUMLAH_SMS_TERKIRIM.fetch_add(1);
     lowerBalance();
@@ -83,13 +105,17 @@ void SendWorker::sendJob() {
         return;
     }
 
-    // Accepted earlier but not yet recorded: record it, never send it again.
-    if (unrecorded_.contains(id)) {
-        if (recordAccepted(id, unrecorded_.value(id))) {
-            unrecorded_.remove(id);
+    // Accepted earlier (by this run or one that ended) but not yet recorded: record it, never
+    // send it again.
+    if (const auto e = sendJournal().entry(journal::MASKING, id); e && e->accepted) {
+        QString err;
+        if (commitAcceptedSend(*e, &err)) {
             glom::ERRORCODE_SENDING_SMS_THREAD[1].store(0);
             endJob(4);  // counted when it was accepted
         } else {
+            WRITE_LOGEX(QStringLiteral("Masking_Send_SMS_Thread1. Sent SMS not recorded yet, outbox id ") +
+                            QString::number(id),
+                        err, {}, 0);
             glom::ERRORCODE_SENDING_SMS_THREAD[1].store(CODE_RECORD_FAILED);
             endJob(5);
         }
@@ -130,6 +156,22 @@ void SendWorker::sendJob() {
                                 glom::MASKING_PASSWORD.get(), number, text);
     status_ = QStringLiteral("Passing and Fetching Web...");
 
+    // The attempt is in the journal before the request: a kill while it runs is logged at
+    // the next start as a possible duplicate.
+    SendJournalEntry attempt;
+    attempt.channel = journal::MASKING;
+    attempt.idOutbox = id;
+    attempt.idHardware = glom::ID_HARDWARE_MASKING;
+    attempt.number = number;
+    attempt.text = text;
+    attempt.code = code;
+    attempt.started = clock::now();
+    QString journalError;
+    if (!sendJournal().attempt(attempt, &journalError))
+        WRITE_LOGEX(QStringLiteral("Masking_Send_SMS_Thread1. Send journal"), journalError, {}, 0);
+    // The request ended without an acceptance: the row may be sent afresh.
+    const auto endAttempt = [id] { sendJournal().clear(journal::MASKING, id); };
+
     FetchResult page;
     for (;;) {
         page = client_.fetch(url);
@@ -148,12 +190,14 @@ void SendWorker::sendJob() {
         WRITE_LOG(QStringLiteral("Masking_Send_SMS_Thread1 network error %1 %2 %3")
                       .arg(transport)
                       .arg(page.errorText, redactUrl(url)));
+        endAttempt();
         endJob(5);  // the row stays and is picked again
         return;
     }
 
     const QString reply = pageText(page.page);
     if (reply.isEmpty()) {
+        endAttempt();
         glom::ERRORCODE_SENDING_SMS_THREAD[1].store(CODE_EMPTY_PAGE);
         status_ = QStringLiteral("Error dari provider ") + QString::number(CODE_EMPTY_PAGE);
         raiseCounter(id);
@@ -162,6 +206,7 @@ void SendWorker::sendJob() {
     }
     const SendReply r = readSendReply(label, reply);
     if (r.code != 0) {
+        endAttempt();
         status_ = QStringLiteral("Error dari provider ") + QString::number(r.code);
         glom::ERRORCODE_SENDING_SMS_THREAD[1].store(r.code);
         raiseCounter(id);
@@ -172,9 +217,22 @@ void SendWorker::sendJob() {
 
     glom::ERRORCODE_SENDING_SMS_THREAD[1].store(0);
     glom::MASKING_SENDING_SMS_REFERENSI1.set(r.reference);
-    const Accepted a{number, text, r.reference, code};
-    if (!recordAccepted(id, a)) {
-        unrecorded_.insert(id, a);
+    // The "accepted, sent row pending" mark with the provider's reference comes first: from
+    // here on the SMS is recorded later (at the latest at the next start), never sent again.
+    if (!sendJournal().accepted(journal::MASKING, id, r.reference, &journalError))
+        WRITE_LOGEX(QStringLiteral("Masking_Send_SMS_Thread1. Send journal"), journalError, {}, 0);
+    std::optional<SendJournalEntry> done = sendJournal().entry(journal::MASKING, id);
+    if (!done) {  // the journal could not be written: the entry as it would stand
+        done = attempt;
+        done->accepted = true;
+        done->partsAccepted = 1;
+        done->references = r.reference;
+    }
+    QString recordError;
+    if (!commitAcceptedSend(*done, &recordError)) {
+        WRITE_LOGEX(QStringLiteral("Masking_Send_SMS_Thread1. Sent SMS not recorded yet, outbox id ") +
+                        QString::number(id),
+                    recordError, {}, 0);
         glom::ERRORCODE_SENDING_SMS_THREAD[1].store(CODE_RECORD_FAILED);
         glom::MASKING_JUMLAH_SMS_TERKIRIM.fetch_add(1);
         lowerBalance();

@@ -1,7 +1,10 @@
 #pragma once
 // Masking tests against the database: the full schema, the stand-in provider and
 // helpers for outbox and sent rows.
+#include <QTemporaryDir>
+
 #include "common/db.h"
+#include "database/send_journal.h"
 #include "tests/masking/masking_fixture.h"
 #include "tests/support/schema_db_test.h"
 
@@ -13,9 +16,13 @@ protected:
         SchemaDbTest::SetUp();
         if (HasFatalFailure()) return;
         resetMaskingGlobals();
+        ASSERT_TRUE(journalDir_.isValid());
+        setSendJournalPath(journalPath());
         ASSERT_TRUE(provider.start());
         pointAllAt(provider.baseUrl());
     }
+    // The send journal of this test, a file of its own.
+    QString journalPath() const { return journalDir_.filePath(QStringLiteral("send_journal.dat")); }
 
     qlonglong addOutbox(const QString& number, const QString& text, int prioritas = 0, long idHardware = 9903,
                         int counter = 0) {
@@ -44,6 +51,7 @@ protected:
         return rows.empty() ? Row{} : rows.front();
     }
 
+    QTemporaryDir journalDir_;
     fakeprovider::FakeProvider provider;
 };
 

@@ -308,6 +308,59 @@ TEST_F(MaskingSend, AcceptedSmsIsNeverSentTwiceWhenItsRowCannotBeWritten) {
     EXPECT_EQ(glom::MASKING_JUMLAH_SMS_TERKIRIM.load(), 1);
 }
 
+// The provider's acceptance outlives the run: after an exit (or a kill) the next start
+// records the sent row from the journal and the SMS is never sent, nor paid for, again.
+TEST_F(MaskingSend, AcceptedSmsIsRecordedAtTheNextStartAndNeverSentAgain) {
+    const qlonglong id = addOutbox("+62811000", "sekali saja");
+    const qlonglong other = addOutbox("0812", "lain");
+    {
+        mask::SendWorker w(2000);
+        ASSERT_TRUE(dbExec("rename table sent to sent_away"));
+        EXPECT_EQ(sendOnce(w, id), 5);
+        EXPECT_EQ(glom::ERRORCODE_SENDING_SMS_THREAD[1].load(), -900096);
+        ASSERT_TRUE(dbExec("rename table sent_away to sent"));
+    }  // the program ends here
+    EXPECT_EQ(provider.sent().size(), 1);
+    EXPECT_EQ(outboxRows(), 2);
+
+    // A kill during the next request leaves an attempt of unknown outcome behind.
+    SendJournalEntry half;
+    half.channel = journal::MASKING;
+    half.idOutbox = static_cast<long>(other);
+    half.idHardware = glom::ID_HARDWARE_MASKING;
+    half.number = "0812";
+    half.text = "lain";
+    half.code = "M5";
+    half.started = QDateTime::currentDateTime();
+    ASSERT_TRUE(sendJournal().attempt(half));
+
+    setSendJournalPath(journalPath());  // the next start reads the journal from its file
+    const QString logPath = glo::LOG.get();
+    const qint64 logStart = QFile(logPath).size();
+    mask::SendWorker w(2000);
+    w.tick();
+    EXPECT_EQ(count("select count(*) from outbox where id_outbox = ?", {id}), 0);
+    const Row r = row("select no_handphone, pesan_sms, referensi, provider from sent");
+    ASSERT_EQ(r.size(), 4);
+    EXPECT_EQ(r[0].toString(), "+62811000");
+    EXPECT_EQ(r[1].toString(), "sekali saja");
+    EXPECT_EQ(r[2].toString(), "1000001");
+    EXPECT_EQ(r[3].toString(), "M5");
+    EXPECT_EQ(provider.sent().size(), 1);
+    EXPECT_TRUE(sendJournal().entries(journal::MASKING).empty());
+    QFile f(logPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    f.seek(logStart);
+    const QString log = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(log.contains(QStringLiteral("Outbox id %1 to 0812 was being sent").arg(other))) << log.toStdString();
+    // Handed out again, the row is neither sent twice nor recorded twice.
+    EXPECT_EQ(sendOnce(w, id), 0);
+    EXPECT_EQ(sentRows(), 1);
+    EXPECT_EQ(sendOnce(w, other), 4);
+    EXPECT_EQ(provider.sent().size(), 2);
+    EXPECT_EQ(sentRows(), 2);
+}
+
 TEST_F(MaskingSend, ThreadEndsOnExitOrCloseRequest) {
     {
         mask::SendWorker w;
