@@ -138,8 +138,9 @@ std::uint8_t COMMIT_SENT_OUTBOX(long idOutbox, long idHardware, const QString& n
     return 0;
 }
 
-long INSERT_INBOX(long slot) {
-    if (!glo::isModemSlot(slot)) return 0;
+namespace {
+
+long storeInbox(const InboxSms& sms, long idHardware) {
     std::lock_guard lock(inboxLock());
     glo::FLAG_INBOXINPROSES = 1;
     const QDateTime now = clock::now();
@@ -147,11 +148,11 @@ long INSERT_INBOX(long slot) {
         "insert ignore into inbox(tanggal, no_handphone, smsc, pesan_sms, str_tanggal, id_hardware, isread, c6clock) "
         "values(?, ?, ?, ?, ?, ?, 0, ?)");
     const QVariantList values{rows::dateTimeText(now),
-                              gloinb::INBOXSMS_NO_HANDPHONE[slot].get().left(20),
-                              gloinb::INBOXSMS_SMSC[slot].get().left(20),
-                              leftChars(gloinb::INBOXSMS_PESAN[slot].get(), 1600),
-                              gloinb::INBOXSMS_TANGGAL_RFC[slot].get().left(40),
-                              qint64(slot),
+                              sms.number.left(20),
+                              sms.smsc.left(20),
+                              leftChars(sms.text, 1600),
+                              sms.receivedRfc.left(40),
+                              qint64(idHardware),
                               qint64(timeToNumber(now.time()))};
     long id = 0;
     QString err;
@@ -168,6 +169,20 @@ long INSERT_INBOX(long slot) {
     if (!stored) WRITE_LOGEX(QStringLiteral("Insert_Inbox_Modem1. Insert Inbox"), err, sql, 1);
     glo::FLAG_INBOXINPROSES = 0;
     return id;
+}
+
+}  // namespace
+
+long INSERT_INBOX(long slot) {
+    if (!glo::isModemSlot(slot)) return 0;
+    return storeInbox({gloinb::INBOXSMS_NO_HANDPHONE[slot].get(), gloinb::INBOXSMS_PESAN[slot].get(),
+                       gloinb::INBOXSMS_SMSC[slot].get(), gloinb::INBOXSMS_TANGGAL_RFC[slot].get()},
+                      slot);
+}
+
+long INSERT_INBOX(const InboxSms& sms, long idHardware) {
+    if (!glo::isModemSlot(idHardware)) return 0;
+    return storeInbox(sms, idHardware);
 }
 
 std::uint8_t INSERT_SPAM(long slot) {

@@ -26,6 +26,15 @@ std::uint8_t COMMIT_SENT_OUTBOX(long idOutbox, long idHardware, const QString& n
 // Stores the SMS that modem slot handles now (gloinb::); returns the new id_inbox, 0 on failure.
 // Concurrent calls wait for each other; none returns without storing unless the database fails.
 long INSERT_INBOX(long slot);
+// The same for an SMS the caller hands over (the spam list's copy to the inbox): stored as
+// received by modem idHardware, unread, under the same lock; no modem slot is touched.
+struct InboxSms {
+    QString number;
+    QString text;
+    QString smsc;
+    QString receivedRfc;
+};
+long INSERT_INBOX(const InboxSms& sms, long idHardware);
 // Stores the slot's SMS as spam; 1 stored, 0 failed (the spam check then lets the SMS go on).
 std::uint8_t INSERT_SPAM(long slot);
 std::uint8_t INSERT_BLACKLIST(const QString& tanggal, const QString& number, const QString& text, long idHardware);

@@ -14,7 +14,9 @@ namespace {
 struct Entry {
     std::uint8_t code = 0;
     QString name;
-    WindowOpener opener;  // empty: stand-in
+    WindowOpener opener;  // both empty: stand-in
+    ModalOpener modal;
+    bool real() const { return opener || modal; }
 };
 
 std::mutex tableMutex;
@@ -26,16 +28,18 @@ Entry* byName(const QString& name) {
     return nullptr;
 }
 
-void add(std::uint8_t code, const QString& name, WindowOpener opener, bool replaceReal) {
+void add(std::uint8_t code, const QString& name, WindowOpener opener, ModalOpener modal, bool replaceReal) {
     std::lock_guard lock(tableMutex);
+    const bool real = opener || modal;
     if (Entry* e = byName(name)) {
-        if (!opener && e->opener) return;  // a stand-in never hides the real window
-        if (e->opener && !replaceReal) return;
+        if (!real && e->real()) return;  // a stand-in never hides the real window
+        if (e->real() && !replaceReal) return;
         e->code = code;
         e->opener = std::move(opener);
+        e->modal = std::move(modal);
         return;
     }
-    table.push_back({code, name, std::move(opener)});
+    table.push_back({code, name, std::move(opener), std::move(modal)});
 }
 
 bool find(const std::function<bool(const Entry&)>& match, Entry& out) {
@@ -50,6 +54,10 @@ bool find(const std::function<bool(const Entry&)>& match, Entry& out) {
 }
 
 bool openOnGuiThread(const Entry& e, const QStringList& args, const QString& callerCaption) {
+    if (e.modal) {
+        e.modal(args);
+        return true;
+    }
     if (!e.opener) {
         MESSAGEEX(pendingWindowMessage(callerCaption.isEmpty() ? e.name : callerCaption), QStringLiteral("Tavo-SMS"),
                   MSG_INFORMATION);
@@ -77,17 +85,45 @@ bool open(const Entry& e, const QStringList& args, const QString& callerCaption)
     if (QThread::currentThread() == app->thread()) return openOnGuiThread(e, args, callerCaption);
     QMetaObject::invokeMethod(app, [e, args, callerCaption] { openOnGuiThread(e, args, callerCaption); },
                               Qt::QueuedConnection);
-    return bool(e.opener);
+    return e.real();
 }
 
 }  // namespace
 
 void registerWindow(std::uint8_t code, const QString& name, WindowOpener opener) {
     if (!opener) return;
-    add(code, name, std::move(opener), true);
+    add(code, name, std::move(opener), {}, true);
 }
 
-void registerPendingWindow(std::uint8_t code, const QString& name) { add(code, name, {}, false); }
+void registerModalWindow(std::uint8_t code, const QString& name, ModalOpener opener) {
+    if (!opener) return;
+    add(code, name, {}, std::move(opener), true);
+}
+
+void registerPendingWindow(std::uint8_t code, const QString& name) { add(code, name, {}, {}, false); }
+
+std::optional<long> runModalWindow(const QString& name, const QStringList& args, const QString& callerCaption) {
+    Entry e;
+    if (!find([&](const Entry& x) { return x.name == name; }, e)) {
+        WRITE_LOG(QStringLiteral("runModalWindow Error unknown window %1").arg(name));
+        return std::nullopt;
+    }
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        WRITE_LOG(QStringLiteral("runModalWindow Error %1 called off the GUI thread").arg(name));
+        return std::nullopt;
+    }
+    if (!e.modal) {
+        if (e.opener) {
+            openOnGuiThread(e, args, callerCaption);
+            return std::nullopt;
+        }
+        MESSAGEEX(pendingWindowMessage(callerCaption.isEmpty() ? e.name : callerCaption), QStringLiteral("Tavo-SMS"),
+                  MSG_INFORMATION);
+        return std::nullopt;
+    }
+    return e.modal(args);
+}
 
 bool openWindow(const QString& name, const QStringList& args, const QString& callerCaption) {
     Entry e;
@@ -110,7 +146,7 @@ bool openWindow(std::uint8_t code, const QStringList& args, const QString& calle
 std::vector<WindowTableRow> windowTable() {
     std::lock_guard lock(tableMutex);
     std::vector<WindowTableRow> rows;
-    for (const Entry& e : table) rows.push_back({e.code, e.name, !e.opener});
+    for (const Entry& e : table) rows.push_back({e.code, e.name, !e.real()});
     return rows;
 }
 
@@ -126,12 +162,12 @@ QString windowName(std::uint8_t code) {
 
 bool isPendingWindow(const QString& name) {
     Entry e;
-    return find([&](const Entry& x) { return x.name == name; }, e) && !e.opener;
+    return find([&](const Entry& x) { return x.name == name; }, e) && !e.real();
 }
 
 bool isWindowAvailable(const QString& name) {
     Entry e;
-    return find([&](const Entry& x) { return x.name == name; }, e) && bool(e.opener);
+    return find([&](const Entry& x) { return x.name == name; }, e) && e.real();
 }
 
 QString pendingWindowMessage(const QString& callerCaption) {

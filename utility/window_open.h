@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -21,6 +22,10 @@ using WindowOpener = std::function<QWidget*(const QStringList& args)>;
 // The real opener of a window; it wins over a stand-in of the same name, whatever the
 // order of registration. A second registration of the name replaces the first.
 void registerWindow(std::uint8_t code, const QString& name, WindowOpener opener);
+// A modal window that answers with a number (a password prompt, the print window); it runs
+// on the GUI thread and returns when closed.
+using ModalOpener = std::function<long(const QStringList& args)>;
+void registerModalWindow(std::uint8_t code, const QString& name, ModalOpener opener);
 // A stand-in for a window not built yet: opening it only says so (caption "Tavo-SMS").
 void registerPendingWindow(std::uint8_t code, const QString& name);
 
@@ -30,6 +35,11 @@ void registerPendingWindow(std::uint8_t code, const QString& name);
 // false for an unknown window (logged), a stand-in, or an opener that opened nothing.
 bool openWindow(const QString& name, const QStringList& args = {}, const QString& callerCaption = {});
 bool openWindow(std::uint8_t code, const QStringList& args = {}, const QString& callerCaption = {});
+
+// Runs a modal window and gives its answer; nothing (after the stand-in's message) for a
+// stand-in, and nothing for an unknown name or a call off the GUI thread (logged).
+std::optional<long> runModalWindow(const QString& name, const QStringList& args = {},
+                                   const QString& callerCaption = {});
 
 struct WindowTableRow {
     std::uint8_t code = 0;

@@ -12,6 +12,8 @@
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
+#include <QHBoxLayout>
+#include <QTabBar>
 #include <QVBoxLayout>
 #include <QRegularExpression>
 #include <deque>
@@ -21,6 +23,7 @@
 #include "app/windows/list_refresh.h"
 #include "app/windows/list_source.h"
 #include "app/windows/list_specs.h"
+#include "app/windows/task_panel.h"
 
 #include "common/glo.h"
 #include "common/glo_engine.h"
@@ -99,6 +102,19 @@ MainWindow::MainWindow(std::function<void()> shutdownRequest, QWidget* parent)
     setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
     resize(1024, 700);
     buildPages();
+    buildMenus();
+    buildTaskPanel();
+    buildButtons();
+    buildCommands();
+    auto* centre = new QWidget(this);
+    auto* row = new QHBoxLayout(centre);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(taskPanel_);
+    row->addWidget(sheet_, 1);
+    setCentralWidget(centre);
+    // Shown at start as the window's definition has them hidden.
+    for (const char* label : {"KONTAK_SEJARAH_SMS", "KONTAK_BROWSE_ULTAH"})
+        if (QAction* a = action(QLatin1String(label))) a->setVisible(true);
     auto* product = new QLabel(QStringLiteral("Tavo-SMS"), this);
     product->setMinimumWidth(100);
     statusBar()->addWidget(product);
@@ -135,7 +151,9 @@ void MainWindow::buildPages() {
         // The lock and programming pages are shown only by the program.
         if (*p.title == 0) sheet_->setTabVisible(index, false);
     }
-    setCentralWidget(sheet_);
+    // Pages change only under the program's control: no tab captions, no frame.
+    sheet_->tabBar()->hide();
+    sheet_->setDocumentMode(true);
     RefreshHooks hooks;
     hooks.reread = [this](ListKind k) { rereadList(k); };
     hooks.count = [this](ListKind k) { return listPage(k)->model()->total(); };

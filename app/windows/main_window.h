@@ -3,16 +3,21 @@
 // tray icon and the timer that closes the window once the program exits.
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "app/windows/list_look.h"
 
+class QAction;
 class QLabel;
 class QMenu;
+class QToolButton;
+class QUrl;
 class QSystemTrayIcon;
 class QTabWidget;
 class QTimer;
@@ -24,6 +29,31 @@ namespace tavo {
 
 class ListPage;
 class ListRefresh;
+class TaskPanel;
+
+// What the commands reach outside the window; tests replace them.
+struct MainWindowHooks {
+    // openWindow of the window table (name, arguments, caption of the item or button).
+    std::function<bool(const QString& name, const QStringList& args, const QString& caption)> openWindow;
+    // Opens an address or a file in the desktop's program for it.
+    std::function<bool(const QUrl& url)> openUrl;
+    // The wait for a masking balance request (DLG_PROGRESS_MASKING mode 1); false when left early.
+    std::function<bool(const QString& text, std::function<bool()> raise)> balanceWait;
+    // Shows a popup menu and gives the name of the chosen item ("" when none was chosen).
+    std::function<QString(QMenu* menu)> popup;
+};
+
+// The tasks of the task panel, in order.
+struct TaskSpec {
+    const char* group;
+    const char* caption;
+    const char* toolTip;
+    bool visible;       // after the initialisation
+    const char* page;   // shows this page, or
+    const char* press;  // presses this control, or
+    const char* window; // opens this window of the compose library
+};
+const std::vector<TaskSpec>& taskSpecs();
 
 class MainWindow : public QMainWindow {
 public:
@@ -55,6 +85,23 @@ public:
     int timerInterval() const;
     bool trayShown() const;
 
+    // Commands: every menu item, list button and hidden button is an action named by its
+    // control label; running one runs its command.
+    QAction* action(const QString& label) const;
+    void runCommand(const QString& label);
+    void setHooks(MainWindowHooks hooks);
+    TaskPanel* taskPanel() const { return taskPanel_; }
+    // A task of the panel clicked (task id as added; kind 1 acts).
+    void taskClicked(int group, int task, int kind, bool expanded);
+    // Shows a page of the sheet as a page change by the user does.
+    void showPage(const QString& name);
+    // The page the contact and group forms go back to after saving.
+    QString tabKembali() const { return tabKembali_; }
+    void setTabKembali(const QString& page) { tabKembali_ = page; }
+    QMenu* outboxDeleteMenu() const { return outboxDeleteMenu_; }
+    QMenu* outboxSolutionMenu() const { return outboxSolutionMenu_; }
+    QToolButton* outboxEngineButton() const { return outboxEngine_; }
+
 protected:
     void closeEvent(QCloseEvent* e) override;
 
@@ -62,6 +109,29 @@ private:
     void buildPages();
     void rereadList(ListKind kind);
     void buildTray();
+    void buildMenus();
+    void buildTaskPanel();
+    void buildButtons();
+    void buildCommands();
+    QAction* addCommand(QWidget* owner, const QString& label, const QString& caption, const QString& toolTip = {});
+    bool open(const QString& name, const QStringList& args, const QString& caption);
+    bool openUrl(const QUrl& url);
+    QString choose(QMenu* menu);
+    void openInstallationUrl(const QString& key, const QString& caption);
+    bool deletePasswordOk(const QString& caption);
+    void deleteAll(const QString& caption, const QString& key, bool password, const QString& callerCaption);
+    void focusList(ListKind kind);
+    void deleteTemplate();
+    void deleteSchedule();
+    void spamToInbox(bool move);
+    void outboxEngine();
+    void outboxSolution();
+    void outboxDelete();
+    void resendFailed();
+    void maskingBalance();
+    void maskingWebLogin();
+    void printSchedules();
+    void handOver(const QString& label);
     void tick();
     void refreshStatusBar();
     void showBalloons();
@@ -75,6 +145,15 @@ private:
     std::array<ListPage*, LIST_COUNT> lists_{};
     std::unique_ptr<ListRefresh> refresh_;
     std::function<void(int)> dropListRefill_;
+    TaskPanel* taskPanel_ = nullptr;
+    std::vector<int> taskIds_;  // task id of each row of taskSpecs()
+    QWidget* programmingPage_ = nullptr;
+    QMenu* outboxDeleteMenu_ = nullptr;
+    QMenu* outboxSolutionMenu_ = nullptr;
+    QToolButton* outboxEngine_ = nullptr;
+    MainWindowHooks hooks_;
+    std::map<QString, std::function<void()>> commands_;
+    QString tabKembali_ = QStringLiteral("TAB_KONTAK");
     bool closePermitted_ = false;
     bool closing_ = false;
 };

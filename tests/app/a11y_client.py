@@ -4,11 +4,16 @@
 Each call runs one command against the running program and exits 0 when it holds:
   wait-app SECS                    the application "Tavo-SMS" is on the bus
   dump                             print the tree: depth, role, name, description
-  has ROLE NAME [SECS]             a node with this role and name exists (NAME may end in *)
+  has ROLE NAME [SECS]             a node with this role and name exists (NAME may end in *,
+                                   or begin with * for a name ending so, blanks aside)
   click ROLE NAME                  run the first action of that node
   text-of ROLE PREFIX [SECS]       print the name of the first node whose name starts with PREFIX
   wait-text ROLE NAME SECS         like has, waiting up to SECS
-Roles are pyatspi role names ("page tab", "label", "menu item", "push button").
+  gone ROLE NAME SECS              no such node (any more), waiting up to SECS
+  items MENU                       print the names of the visible items of a menu of the bar
+  visible ROLE NAME                the node exists and is visible
+Roles are pyatspi role names; "*" matches any role.
+Role names: "page tab", "label", "menu item", "push button", ...
 """
 import sys
 import time
@@ -45,12 +50,16 @@ def walk(node, depth=0):
 
 def matches(node, role, name):
     try:
-        if node.getRoleName() != role:
+        if role != "*" and node.getRoleName() != role:
             return False
         n = node.name or ""
     except Exception:
         return False
-    return n.startswith(name[:-1]) if name.endswith("*") else n == name
+    if name.endswith("*"):
+        return n.startswith(name[:-1])
+    if name.startswith("*"):
+        return n.strip().endswith(name[1:])
+    return n == name
 
 
 def find(role, name, secs=0.0):
@@ -92,6 +101,53 @@ def main(argv):
     if cmd in ("has", "wait-text"):
         secs = float(args[2]) if len(args) > 2 else 0.0
         return 0 if find(args[0], args[1], secs) is not None else 1
+    if cmd == "gone":
+        end = time.time() + float(args[2])
+        while True:
+            if find(args[0], args[1]) is None:
+                return 0
+            if time.time() >= end:
+                return 1
+            time.sleep(0.3)
+    if cmd == "visible":
+        node = find(args[0], args[1], 5.0)
+        if node is None:
+            return 1
+        return 0 if node.getState().contains(pyatspi.STATE_VISIBLE) else 1
+    if cmd == "items":
+        item = find("menu item", args[0], 5.0)
+        node = None
+        if item is not None:
+            for i in range(item.childCount):
+                child = item.getChildAtIndex(i)
+                if child is not None and child.getRoleName() in ("popup menu", "menu"):
+                    node = child
+        if node is None:
+            print("no menu " + args[0], file=sys.stderr)
+            return 1
+        # Items are visible only while their menu is open: open it, read, close it.
+        try:
+            item.queryAction().doAction(0)
+        except Exception:
+            pass
+        time.sleep(0.5)
+        names = []
+        for i in range(node.childCount):
+            child = node.getChildAtIndex(i)
+            if child is None:
+                continue
+            try:
+                visible = child.getState().contains(pyatspi.STATE_VISIBLE)
+            except Exception:
+                visible = True
+            if visible and child.getRoleName() != "separator":
+                names.append(child.name)
+        try:
+            item.queryAction().doAction(0)
+        except Exception:
+            pass
+        print("\n".join(names))
+        return 0
     if cmd == "text-of":
         secs = float(args[2]) if len(args) > 2 else 0.0
         node = find(args[0], args[1] + "*", secs)

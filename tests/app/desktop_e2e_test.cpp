@@ -30,6 +30,14 @@ protected:
         }
     }
 
+    // The visible items of a menu of the bar, in order.
+    void expectItems(const QString& menu, const QStringList& items) {
+        QString out;
+        const int rc = desktop_.client({"items", menu}, &out);
+        EXPECT_EQ(rc, 0) << out.toStdString();
+        EXPECT_EQ(out.trimmed().split('\n'), items) << menu.toStdString();
+    }
+
     DesktopSession desktop_;
 };
 
@@ -52,13 +60,38 @@ TEST_F(DesktopEndToEnd, MainWindowOnTheAccessibilityBusReceivesAnSmsAndShutsDown
     ASSERT_EQ(desktop_.client({"wait-app", "60"}), 0) << log().toStdString();
     ASSERT_TRUE(waitForLog("Start-up to main window", 1, 60000)) << log().toStdString();
 
-    // The frame, its pages and the status bar as the bus shows them.
+    // The frame, its menus and the status bar as the bus shows them.
     expectClient({"has", "frame", "Tavo-SMS*", "20"});
-    for (const char* page : {"KONTAK", "GRUP", "SMS MASUK", "SMS TERKIRIM", "SMS SEMENTARA", "SMS TEMPLATE",
-                             "SMS TERJADWAL", "SMS TERTUNDA", "SMS SPAM", "BLACKLIST"})
-        expectClient({"has", "page tab", QString(page) + "*", "10"});
     expectClient({"has", "label", "M1:*", "10"});
-    expectClient({"click", "page tab", "SMS MASUK*"});
+    expectItems("Program", {"Kunci Program (Lock)", "Log Program", "Tentang Program", "Dokumentasi Penggunaan",
+                            "Website", "Kritik Dan Saran"});
+    expectItems("Tool", {"Device Manager", "Windows Task Manager", "Phone And Modem", "Region And Language", "Notepad",
+                         "Kalkulator", "Folder AppData"});
+    expectClient({"has", "menu item", "Seting SMS Masking", "5"});
+    expectClient({"visible", "menu item", "File"});
+    EXPECT_EQ(desktop_.client({"visible", "menu item", "Tailor-Made"}), 1);
+
+    // The task panel moves between the lists: each shows its heading with its count.
+    expectClient({"click", "push button", "Daftar Grup"});
+    expectClient({"has", "label", "GRUP(*", "15"});
+    expectClient({"click", "push button", "SMS Masuk(Inbox)"});
+    expectClient({"has", "label", "SMS MASUK(0)", "15"});
+
+    // A compose window from the task panel, the masking account window from the File menu.
+    expectClient({"click", "push button", "Kirim SMS Kontak"});
+    expectClient({"has", "filler", "Kirim SMS Kontak", "15"});
+    expectClient({"click", "push button", "*Batal"});
+    expectClient({"gone", "filler", "Kirim SMS Kontak", "10"});
+    expectClient({"click", "menu item", "Seting SMS Masking"});
+    expectClient({"has", "dialog", "Seting SMS Masking", "15"});
+    expectClient({"click", "push button", "*Batal"});
+    expectClient({"gone", "dialog", "Seting SMS Masking", "10"});
+
+    // A window not built yet says so in a box of its own.
+    expectClient({"click", "menu item", "Panduan Impor SMS"});
+    expectClient({"has", "label", "Panduan Impor SMS*", "15"});
+    expectClient({"click", "push button", "Okay"});
+    expectClient({"gone", "label", "Panduan Impor SMS*", "10"});
 
     // An SMS reaching the simulated modem becomes an inbox row.
     sim.receiveSms("+628111222333", "Halo dari ujung ke ujung");
