@@ -12,7 +12,9 @@
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
+#include <QAbstractItemView>
 #include <QHBoxLayout>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <QRegularExpression>
@@ -24,6 +26,7 @@
 #include "app/windows/list_source.h"
 #include "app/windows/list_specs.h"
 #include "app/windows/task_panel.h"
+#include "database/windows/focus_box.h"
 
 #include "common/glo.h"
 #include "common/glo_engine.h"
@@ -115,6 +118,10 @@ MainWindow::MainWindow(std::function<void()> shutdownRequest, QWidget* parent)
     // Shown at start as the window's definition has them hidden.
     for (const char* label : {"KONTAK_SEJARAH_SMS", "KONTAK_BROWSE_ULTAH"})
         if (QAction* a = action(QLatin1String(label))) a->setVisible(true);
+    // The focused entry field is marked; lists and message panes keep their look.
+    auto* focusBox = new FocusBox(this);
+    focusBox->addExcludedType<QAbstractItemView>();
+    focusBox->addExcludedType<QPlainTextEdit>();
     auto* product = new QLabel(QStringLiteral("Tavo-SMS"), this);
     product->setMinimumWidth(100);
     statusBar()->addWidget(product);

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QAbstractButton>
 #include <QToolButton>
+#include <QLineEdit>
 #include <QUrl>
 
 #include "app/windows/list_page.h"
@@ -27,6 +28,7 @@
 #include "common/glo_paths.h"
 #include "common/glo_settings.h"
 #include "database/cache_store.h"
+#include "database/windows/focus_box.h"
 #include "masking/mask.h"
 #include "services/ulk.h"
 #include "utility/small_services.h"
@@ -207,6 +209,20 @@ TEST_F(MainCommands, MenuBarHasTheItemsInOrderWithTheirLabelsAndStartVisibility)
     EXPECT_FALSE(w->sheet()->tabBar()->isVisibleTo(w.get()));
     EXPECT_TRUE(w->action("KONTAK_SEJARAH_SMS")->isVisible());
     EXPECT_TRUE(w->action("KONTAK_BROWSE_ULTAH")->isVisible());
+
+    // The focused search field is marked, a list is not.
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    w->showPage("TAB_INBOX");
+    FocusBox* box = w->findChild<FocusBox*>();
+    ASSERT_NE(box, nullptr);
+    ListPage* inbox = w->listPage(ListKind::Inbox);
+    inbox->list()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->current(), nullptr);
+    inbox->searchField(1)->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->current(), inbox->searchField(1));
 }
 
 // --- Task panel -------------------------------------------------------------------------------
