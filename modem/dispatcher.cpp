@@ -186,15 +186,16 @@ ReadyScan Cek_Modem_Siap(bool prefixFilter) {
     return scan;
 }
 
-// The outbox number begins with the prefix in the form numbers are stored in.
-QString prefixMatch() {
-    const QString p = prefixNomorSql(QStringLiteral("pa.prefix_nomor"));
-    return p + QStringLiteral(" = left(outbox.no_handphone, length(") + p + QStringLiteral(")) ");
+// The prefixes in the form numbers are stored in, worked out once per statement.
+QString prefixArea() {
+    return QStringLiteral("(select distinct ") + prefixNomorSql(QStringLiteral("prefix_nomor")) +
+           QStringLiteral(" as prefix_nomor, mobile_country_code from prefix_area) pa ");
 }
+QString prefixMatch() { return QStringLiteral("pa.prefix_nomor = left(outbox.no_handphone, length(pa.prefix_nomor)) "); }
 
 Statement operatorStatement(const ReadyScan& scan, const QString& network, int limit) {
     Statement s;
-    s.sql = QStringLiteral("select outbox.id_outbox, outbox.no_handphone from outbox, prefix_area pa ") + kBase;
+    s.sql = QStringLiteral("select outbox.id_outbox, outbox.no_handphone from outbox, ") + prefixArea() + kBase;
     addExclusion(scan, s.sql, s.values);
     s.sql += QStringLiteral("and pa.mobile_country_code = ? and ") + prefixMatch() +
              QStringLiteral("and outbox.id_hardware = ? order by outbox.prioritas desc, outbox.id_outbox limit ?");
@@ -234,7 +235,7 @@ Statement unknownPrefixStatement(const ReadyScan& scan, int limit) {
 
 Statement otherOperatorStatement(const ReadyScan& scan, int limit) {
     Statement s;
-    s.sql = QStringLiteral("select outbox.id_outbox, outbox.no_handphone from outbox, prefix_area pa ") + kBase;
+    s.sql = QStringLiteral("select outbox.id_outbox, outbox.no_handphone from outbox, ") + prefixArea() + kBase;
     addExclusion(scan, s.sql, s.values);
     s.sql += QStringLiteral("and outbox.id_hardware = ? and ") + prefixMatch();
     s.values << qlonglong(kAuto);

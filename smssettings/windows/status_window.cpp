@@ -124,8 +124,7 @@ void ModemTile::mousePressEvent(QMouseEvent* e) {
 }
 
 void ModemTile::contextMenuEvent(QContextMenuEvent* e) {
-    // The mouse's right button is handled on press; this is the menu key and Shift+F10.
-    if (e->reason() != QContextMenuEvent::Mouse) window_->rightClick(modem_, mapToGlobal(QPoint(width() / 2, height() / 2)));
+    // The mouse's right button is handled on press, the keys in keyPressEvent.
     e->accept();
 }
 
@@ -140,6 +139,15 @@ void ModemTile::keyPressEvent(QKeyEvent* e) {
             window_->ctrlClick(modem_);
         else
             window_->leftClick(modem_);
+        return;
+    case Qt::Key_F10:
+        if (mods == Qt::ShiftModifier) {
+            window_->rightClick(modem_, mapToGlobal(QPoint(width() / 2, height() / 2)));
+            return;
+        }
+        break;
+    case Qt::Key_Menu:
+        window_->rightClick(modem_, mapToGlobal(QPoint(width() / 2, height() / 2)));
         return;
     case Qt::Key_Left: window_->moveFocus(modem_, 0, -1); return;
     case Qt::Key_Right: window_->moveFocus(modem_, 0, 1); return;

@@ -173,5 +173,28 @@ TEST_F(Commands, AllSwitchFromTheMenuPacesItselfAndKeepsTheWindowResponsive) {
     EXPECT_EQ(glo::FILTER_MODEM[7].get(), QStringLiteral("1"));
 }
 
+TEST_F(Commands, KeysStandForTheClicksAndMoveInTheGrid) {
+    StatusWindow w(familyVelmor16());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.tile(1)->setFocus();
+    QTest::keyClick(w.tile(1), Qt::Key_Right);
+    EXPECT_TRUE(w.tile(2)->hasFocus());
+    QTest::keyClick(w.tile(2), Qt::Key_Down);
+    EXPECT_TRUE(w.tile(10)->hasFocus());
+    QTest::keyClick(w.tile(10), Qt::Key_Down);  // the last row: stays
+    EXPECT_TRUE(w.tile(10)->hasFocus());
+    // Ctrl+Enter switches modem 10 on; Enter on its red tile shows the error.
+    on(10, "2");
+    glo::FILTER_MODEM[10].set(QStringLiteral("0"));
+    QTest::keyClick(w.tile(10), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(glo::FILTER_MODEM[10].get(), QStringLiteral("2"));
+    glo::ERRORCODE[10].set(QStringLiteral("9"));
+    w.refreshTiles();
+    QTest::keyClick(w.tile(10), Qt::Key_Return);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.back(), GET_ERRORCODE(10, 9));
+}
+
 }  // namespace
 }  // namespace tavo::harlok
