@@ -101,6 +101,19 @@ def main(argv):
     if cmd in ("has", "wait-text"):
         secs = float(args[2]) if len(args) > 2 else 0.0
         return 0 if find(args[0], args[1], secs) is not None else 1
+    if cmd == "desc":
+        # desc ROLE NAME TEXT SECS: the node's description comes to hold TEXT.
+        end = time.time() + float(args[3])
+        while True:
+            node = find(args[0], args[1])
+            try:
+                if node is not None and args[2] in (node.description or ""):
+                    return 0
+            except Exception:
+                pass
+            if time.time() >= end:
+                return 1
+            time.sleep(0.3)
     if cmd == "gone":
         end = time.time() + float(args[2])
         while True:

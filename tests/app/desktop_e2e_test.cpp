@@ -106,6 +106,17 @@ TEST_F(DesktopEndToEnd, MainWindowOnTheAccessibilityBusReceivesAnSmsAndShutsDown
     // The synchroniser brings it into the inbox cache; the next tick shows its count.
     expectClient({"has", "label", "SMS MASUK(1)", "30"});
 
+    // The prefix settings from the File menu; the modem status window from the task panel,
+    // its tile of modem 1 telling the simulated modem's signal and port.
+    expectClient({"click", "menu item", "Seting Prefix Nomor"});
+    expectClient({"has", "dialog", "Seting Prefix Nomor", "15"});
+    expectClient({"click", "push button", "Tutup"});
+    expectClient({"gone", "dialog", "Seting Prefix Nomor", "10"});
+    expectClient({"click", "push button", "Status Modem"});
+    expectClient({"has", "dialog", "Status Modem 16", "15"});
+    expectClient({"desc", "filler", "Modem 1", "% ", "30"});
+    expectClient({"desc", "filler", "Modem 1", "/modem1", "5"});
+
     // SIGTERM takes the orderly shut-down.
     terminate(*program);
     EXPECT_EQ(setting("SHUTDOWNNORMAL"), "1");
