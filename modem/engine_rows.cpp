@@ -50,6 +50,22 @@ void markInboxReplied(long idInbox) { UPDATE_INBOX_SET_IKON_REPLY(idInbox); }
 void markInboxForwarded(long idInbox) { UPDATE_INBOX_SET_IKON_FORWARD(idInbox); }
 void markInboxRead(long idInbox) { UPDATE_FLAG_READ_INBOX(idInbox, 1); }
 long insertInbox(int n) { return INSERT_INBOX(n); }
+
+bool inboxAlreadyStored(int n, const QString& otherText) {
+    const QString stamp = gloinb::INBOXSMS_TANGGAL_RFC[n].get().left(40);
+    if (stamp.isEmpty()) return false;
+    static const QString sql = QStringLiteral(
+        "select 1 from inbox where no_handphone = ? and str_tanggal = ? and id_hardware = ? and pesan_sms in (?, ?) "
+        "and tanggal >= ? limit 1");
+    DbQuery q;
+    if (!q.exec(sql, {gloinb::INBOXSMS_NO_HANDPHONE[n].get().left(20), stamp, qlonglong(n),
+                      gloinb::INBOXSMS_PESAN[n].get().left(1600), otherText.left(1600),
+                      clock::now().addDays(-1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))})) {
+        WRITE_LOGEX(QStringLiteral("SMS_Dialog_Modem"), q.error(), sql, 0);
+        return false;
+    }
+    return q.next();
+}
 std::uint8_t quotaOverLimit(int n, const QString& text) { return QUOTA_OVER_LIMIT(n, text); }
 void addQuotaCount(int n, long length) { ADD_COUNTER_QUOTA_SMS(n, length); }
 QString setting(const QString& key) { return GET_KONFIGURASI_TAVO(key); }

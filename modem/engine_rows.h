@@ -30,6 +30,9 @@ void markInboxReplied(long idInbox);
 void markInboxForwarded(long idInbox);
 void markInboxRead(long idInbox);
 long insertInbox(int n);
+// True when the SMS in modem n's current-SMS slot (its text, or `otherText`) has an inbox row
+// from the last day: same sender, service-centre time stamp and modem.
+bool inboxAlreadyStored(int n, const QString& otherText);
 std::uint8_t quotaOverLimit(int n, const QString& text);
 void addQuotaCount(int n, long length);
 QString setting(const QString& key);

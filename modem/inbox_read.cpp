@@ -1,7 +1,11 @@
 // Reading the modem memories and handling each incoming SMS.
+#include <QDir>
+#include <QFile>
 #include <QThread>
 
+#include "common/clock.h"
 #include "common/glo_engine.h"
+#include "common/glo_paths.h"
 #include "common/glo_modem.h"
 #include "common/glo_settings.h"
 #include "modem/engine_rows.h"
@@ -95,6 +99,8 @@ bool ModemThread::readMemory(const QString& memory) {
 
     const int count = obj_->Get_CountSMSInbox();
     QSMSPART().beginRead(n, memory);
+    for (auto& [key, h] : handled_)
+        if (h.memory == memory) h.seen = false;
     bool whole = true;
     for (int k = 1; k <= count; ++k) {
         handleMessage(k);
@@ -104,7 +110,11 @@ bool ModemThread::readMemory(const QString& memory) {
             break;
         }
     }
-    if (whole) QSMSPART().endRead(n, memory);
+    if (whole) {
+        QSMSPART().endRead(n, memory);
+        std::erase_if(handled_, [&](const auto& e) { return e.second.memory == memory && !e.second.seen; });
+        keepUnreadable();
+    }
 
     if (marks_.processed && !marks_.spam && marks_.taken > 0 && !marks_.status) {
         const QString wav = soundFile(glo::WAV_INBOX.get());
@@ -169,25 +179,52 @@ void ModemThread::handleMessage(int k) {
     QThread::yieldCurrentThread();
     const QString number = gloinb::INBOXSMS_NO_HANDPHONE[n].get();
 
+    // One received SMS is handled once: status report, spam, registration, customer parser
+    // and inbox row, then its delete. A step that is done is not run again when a later one
+    // fails and the SMS comes with the next read.
+    const std::string key = obj_->getSMS_Key(k);
+    Handled& h = handled_[key];
+    h.memory = currentMemory_;
+    h.seen = true;
     auto removeFromModem = [&] {
-        if (obj_->InboxDelete(k) != 0)
+        if (obj_->InboxDelete(k) != 0) {
             WRITE_LOG(QStringLiteral("SMS_Dialog_Modem ") + QString::number(n) + QStringLiteral(". Inbox Delete Error ") +
                       QString::number(obj_->getErrorcode()) + QStringLiteral(", ") +
                       QString::fromStdString(obj_->getErrorDescription()));
+            return;
+        }
+        handled_.erase(key);
     };
+    if (h.consumed) {
+        --marks_.taken;  // handled at an earlier read whose delete failed
+        removeFromModem();
+        return;
+    }
 
     marks_.status = false;
     if (isStatusReportText(gloinb::INBOXSMS_PESAN[n].get())) {
         if (handleStatusReport(n)) {
             marks_.status = true;
+            h.consumed = true;
             removeFromModem();
             return;
         }
     }
 
+    // Stored by a run that ended before its delete: only the delete is left.
+    if (inboxAlreadyStored(n, leftBlanksRemoved(gloinb::INBOXSMS_PESAN[n].get()))) {
+        WRITE_LOG(QStringLiteral("SMS_Dialog_Modem ") + QString::number(n) + QStringLiteral(". SMS from ") + number +
+                  QStringLiteral(" was stored already; deleted from the modem only."));
+        --marks_.taken;
+        h.consumed = true;
+        removeFromModem();
+        return;
+    }
+
     if (responders::CEK_SMS_SPAM(n) == 1) {
         marks_.processed = false;
         marks_.spam = true;
+        h.consumed = true;
         removeFromModem();  // stored as spam by the check
         return;
     }
@@ -198,12 +235,15 @@ void ModemThread::handleMessage(int k) {
     if (glo::REG_AKTIFKAN.get().trimmed() == QLatin1String("Y")) {
         const QString text = leftBlanksRemoved(gloinb::INBOXSMS_PESAN[n].get());
         gloinb::INBOXSMS_PESAN[n].set(text);
-        if (text.left(4).toUpper() == QLatin1String("REG#")) {
+        QString command;
+        if (text.left(4).toUpper() == QLatin1String("REG#")) command = QStringLiteral("REG#");
+        else if (text.left(5).toUpper() == QLatin1String("UNREG")) command = QStringLiteral("UNREG");
+        if (!command.isEmpty()) {
             registration = true;
-            responders::PROSES_REG_UNREG(text, number, QStringLiteral("REG#"), n);
-        } else if (text.left(5).toUpper() == QLatin1String("UNREG")) {
-            registration = true;
-            responders::PROSES_REG_UNREG(text, number, QStringLiteral("UNREG"), n);
+            if (!h.registered) {
+                h.registered = true;
+                responders::PROSES_REG_UNREG(text, number, command, n);
+            }
         }
     }
 
@@ -211,11 +251,15 @@ void ModemThread::handleMessage(int k) {
     const QString text = gloinb::INBOXSMS_PESAN[n].get();
     bool store = true;
     if (build == QLatin1String("pxu") && text.left(10).toLower() == QLatin1String("regsrvpxu#")) {
-        responders::TM_KERBOSI_UPDATE_NOMOR_SERVER(n);
-        store = false;
+        // A build without its parser keeps the SMS in the inbox.
+        if (responders::customerParserBuilt()) {
+            if (!h.customer) responders::TM_KERBOSI_UPDATE_NOMOR_SERVER(n);
+            store = false;
+        }
     } else if (build == QLatin1String("qvx") && text.left(5).toLower() == QLatin1String("stok#")) {
-        responders::TM_JORB_SANEK_PARSER_SMS_MASUK(text, n);
+        if (!h.customer) responders::TM_JORB_SANEK_PARSER_SMS_MASUK(text, n);
     }
+    h.customer = true;
     if (store) {
         storeInbox();
         if (lastStoreFailed_) {
@@ -224,6 +268,7 @@ void ModemThread::handleMessage(int k) {
             return;
         }
     }
+    h.consumed = true;
     removeFromModem();
 
     QThread::yieldCurrentThread();
@@ -236,6 +281,46 @@ void ModemThread::handleMessage(int k) {
     const bool forward = respond.matched ? respond.forwardAfter : (registration ? regForward : true);
     if (reply) responders::AUTO_REPLY(n);
     if (forward) responders::AUTO_FORWARD(n);
+}
+
+// Messages the decoder refuses would stay in the modem for ever and fill it: each is kept
+// in a file of the log folder, logged once and deleted.
+void ModemThread::keepUnreadable() {
+    const int n = n_;
+    for (int i = 1; i <= obj_->Get_CountUnreadable(); ++i) {
+        const QString pdu = q(obj_->getUnreadable_PDU(i));
+        const QString memory = q(obj_->getUnreadable_Memory(i));
+        const int index = obj_->getUnreadable_Index(i);
+        const std::string key = memory.toStdString() + ":" + std::to_string(index) + ":" + pdu.toStdString();
+        if (!unreadableKept_.count(key)) {
+            const QDateTime now = clock::now();
+            const QString folder = glo::ROOT_USER_PUBLIC.get() + QStringLiteral("/Log/unreadable-sms");
+            QDir().mkpath(folder);
+            const QString file = folder + QStringLiteral("/modem%1-%2-%3%4.txt")
+                                              .arg(n)
+                                              .arg(now.toString(QStringLiteral("yyyyMMdd-HHmmss")), memory)
+                                              .arg(index);
+            QFile f(file);
+            if (f.open(QIODevice::Append | QIODevice::Text)) {
+                f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                f.write((QStringLiteral("modem=%1\nmemory=%2\nslot=%3\ntime=%4\npdu=%5\n")
+                             .arg(n)
+                             .arg(memory)
+                             .arg(index)
+                             .arg(now.toString(Qt::ISODate), pdu))
+                            .toUtf8());
+            }
+            WRITE_LOG(QStringLiteral("SMS_Dialog_Modem ") + QString::number(n) + QStringLiteral(". Unreadable message in ") +
+                      memory + QStringLiteral(" ") + QString::number(index) + QStringLiteral(" kept in ") + file +
+                      QStringLiteral(" and deleted from the modem."));
+            unreadableKept_.insert(key);
+        }
+        if (memory.isEmpty()) {
+            unreadableKept_.erase(key);  // passed on by the modem, not stored: nothing to delete
+            continue;
+        }
+        if (obj_->UnreadableDelete(i) == 0) unreadableKept_.erase(key);
+    }
 }
 
 void ModemThread::storeInbox() {

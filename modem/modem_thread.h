@@ -53,6 +53,7 @@ private:
     bool readMemory(const QString& memory);
     void handleMessage(int k);
     void storeInbox();
+    void keepUnreadable();
 
     struct ReadMarks {
         bool processed = false;
@@ -78,6 +79,18 @@ private:
     ReadMarks marks_;
     QString lastSender_, lastText_;
     QString currentMemory_;
+
+    // Received SMS being handled, by their stored slots and PDUs: what is done stays done
+    // when a later step fails and the SMS is read again.
+    struct Handled {
+        QString memory;
+        bool seen = false;
+        bool registered = false;  // registration run
+        bool customer = false;    // customer parser run
+        bool consumed = false;    // stored (or taken as a report or spam): only its delete is left
+    };
+    std::map<std::string, Handled> handled_;
+    std::set<std::string> unreadableKept_;  // unreadable PDUs kept in a file whose delete failed
 };
 
 }  // namespace kiz

@@ -31,6 +31,14 @@ void AUTO_FORWARD(int n) {
     tavo::AUTO_FORWARD(static_cast<std::uint8_t>(n));
 }
 
+bool customerParserBuilt() {
+#ifdef KIZ_HAVE_BRAMO
+    return true;
+#else
+    return false;
+#endif
+}
+
 void TM_KERBOSI_UPDATE_NOMOR_SERVER(int n) {
 #ifdef KIZ_HAVE_BRAMO
     tavo::TM_KERBOSI_UPDATE_NOMOR_SERVER(static_cast<std::uint8_t>(n));

@@ -19,6 +19,8 @@ RespondOutcome AUTO_RESPOND(int n);
 void AUTO_REPLY(int n);
 void AUTO_FORWARD(int n);
 
+// True when the customer parsers are built in.
+bool customerParserBuilt();
 void TM_KERBOSI_UPDATE_NOMOR_SERVER(int n);
 void TM_JORB_SANEK_PARSER_SMS_MASUK(const QString& text, int n);
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <map>
 #include <random>
+#include <tuple>
 #include <thread>
 
 #include "modemwrap/driver_errors.h"
@@ -37,6 +39,11 @@ milliseconds leftUntil(Clock::time_point deadline) {
   return left.count() < 0 ? milliseconds(0) : left;
 }
 
+// Orders service-centre time stamps (the zone is the same for the pieces of one sender).
+long long timeStampKey(const TimeStamp& t) {
+  return ((((t.year * 100LL + t.month) * 100 + t.day) * 100 + t.hour) * 100 + t.minute) * 100 + t.second;
+}
+
 std::string packedUssdHex(const std::string& code) {
   const auto cps = utf8ToCodePoints(code);
   if (!isGsm7Encodable(cps)) return code;
@@ -46,7 +53,7 @@ std::string packedUssdHex(const std::string& code) {
 }  // namespace
 
 std::vector<InboxEntry> buildInboxEntries(const std::vector<StoredSlot>& slots, bool concatenate,
-                                          std::vector<std::string>* notes) {
+                                          std::vector<std::string>* notes, std::vector<StoredSlot>* unreadable) {
   struct Piece {
     DecodedPdu pdu;
     StoredSlot slot;
@@ -78,6 +85,7 @@ std::vector<InboxEntry> buildInboxEntries(const std::vector<StoredSlot>& slots, 
     DecodeResult d = decodePdu(slot.pdu, true);
     if (!d.pdu) {
       if (notes) notes->push_back("message " + slot.memory + " " + std::to_string(slot.index) + " not readable: " + d.error);
+      if (unreadable) unreadable->push_back(slot);
       continue;
     }
     const DecodedPdu& p = *d.pdu;
@@ -113,30 +121,45 @@ std::vector<InboxEntry> buildInboxEntries(const std::vector<StoredSlot>& slots, 
       result.push_back(std::move(out[i]));
       continue;
     }
+    // Pieces of one key may belong to several messages (a reference used again, a sender
+    // with a fixed reference): each complete set, oldest pieces first, is a message of its
+    // own with only its slots; what is left stays as lone pieces.
     Group& g = groups[it->second];
-    std::stable_sort(g.pieces.begin(), g.pieces.end(), [](const Piece& a, const Piece& b) {
-      return a.pdu.userData.concat->sequence < b.pdu.userData.concat->sequence;
-    });
-    std::vector<const Piece*> bySeq(static_cast<size_t>(g.total) + 1, nullptr);
+    std::vector<std::vector<const Piece*>> bySeq(static_cast<size_t>(g.total) + 1);
+    std::vector<const Piece*> lone;
     for (const auto& pc : g.pieces) {
-      const int s = pc.pdu.userData.concat->sequence;
-      if (!bySeq[static_cast<size_t>(s)]) bySeq[static_cast<size_t>(s)] = &pc;
+      const int seq = pc.pdu.userData.concat->sequence;
+      if (seq < 1 || seq > g.total) lone.push_back(&pc);
+      else bySeq[static_cast<size_t>(seq)].push_back(&pc);
     }
-    const bool complete = std::all_of(bySeq.begin() + 1, bySeq.end(), [](const Piece* p) { return p != nullptr; });
-    if (complete) {
-      InboxEntry e = entryOf(bySeq[1]->pdu, bySeq[1]->slot);
+    for (auto& list : bySeq)
+      std::stable_sort(list.begin(), list.end(), [](const Piece* a, const Piece* b) {
+        return timeStampKey(a->pdu.serviceCentreTime) < timeStampKey(b->pdu.serviceCentreTime);
+      });
+    size_t sets = std::numeric_limits<size_t>::max();
+    for (size_t s = 1; s < bySeq.size(); ++s) sets = std::min(sets, bySeq[s].size());
+    if (!concatenate || bySeq.size() < 2) sets = 0;
+    for (size_t k = 0; k < sets; ++k) {
+      InboxEntry e = entryOf(bySeq[1][k]->pdu, bySeq[1][k]->slot);
       e.slots.clear();
       e.text.clear();
-      for (size_t s = 1; s < bySeq.size(); ++s) e.text += bySeq[s]->pdu.userData.text;
-      for (const auto& pc : g.pieces) e.slots.push_back(pc.slot);
-      result.push_back(std::move(e));
-    } else {
-      for (const auto& pc : g.pieces) {
-        InboxEntry e = entryOf(pc.pdu, pc.slot);
-        e.partInfo = std::to_string(pc.pdu.userData.concat->sequence) + "/" + std::to_string(g.total);
-        e.partReference = pc.pdu.userData.concat->reference;
-        result.push_back(std::move(e));
+      for (size_t s = 1; s < bySeq.size(); ++s) {
+        e.text += bySeq[s][k]->pdu.userData.text;
+        e.slots.push_back(bySeq[s][k]->slot);
       }
+      result.push_back(std::move(e));
+    }
+    for (size_t s = 1; s < bySeq.size(); ++s)
+      for (size_t k = sets; k < bySeq[s].size(); ++k) lone.push_back(bySeq[s][k]);
+    std::stable_sort(lone.begin(), lone.end(), [&](const Piece* a, const Piece* b) {
+      return std::make_tuple(a->pdu.userData.concat->sequence, a->slot.memory, a->slot.index) <
+             std::make_tuple(b->pdu.userData.concat->sequence, b->slot.memory, b->slot.index);
+    });
+    for (const Piece* pc : lone) {
+      InboxEntry e = entryOf(pc->pdu, pc->slot);
+      e.partInfo = std::to_string(pc->pdu.userData.concat->sequence) + "/" + std::to_string(g.total);
+      e.partReference = pc->pdu.userData.concat->reference;
+      result.push_back(std::move(e));
     }
   }
   return result;
@@ -438,7 +461,8 @@ std::optional<std::vector<InboxEntry>> ModemDriver::readInbox(const std::string&
   channel_.discardUnsolicited("+CDSI:");
 
   std::vector<std::string> notes;
-  auto result = buildInboxEntries(*slots, concatenate_, &notes);
+  unreadable_.clear();
+  auto result = buildInboxEntries(*slots, concatenate_, &notes, &unreadable_);
   for (const auto& n : notes) trace_.note(n);
   clearError();
   return result;

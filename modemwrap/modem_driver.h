@@ -38,8 +38,10 @@ struct InboxEntry {
 // note), stored outgoing messages are not expected here; pieces of one concatenated
 // message are joined when all parts are there and `concatenate` is on, else each piece
 // is an entry of its own with its part information.
+// Undecodable PDUs go to `unreadable` when given.
 std::vector<InboxEntry> buildInboxEntries(const std::vector<StoredSlot>& slots, bool concatenate,
-                                          std::vector<std::string>* notes);
+                                          std::vector<std::string>* notes,
+                                          std::vector<StoredSlot>* unreadable = nullptr);
 
 class ModemDriver {
  public:
@@ -74,6 +76,8 @@ class ModemDriver {
   bool ping();  // AT answered with OK
   std::string modemTest(const std::string& port, std::chrono::milliseconds timeout);
   std::optional<std::vector<InboxEntry>> readInbox(const std::string& memory, int stat);
+  // Stored PDUs the last readInbox could not decode (left out of its entries).
+  const std::vector<StoredSlot>& lastUnreadable() const { return unreadable_; }
   bool deleteSlots(const std::vector<StoredSlot>& slots);
   bool deleteAll(const std::string& memory);
   int storedCount(const std::string& memory);
@@ -156,6 +160,7 @@ class ModemDriver {
   };
   SubmitOptions submitOptions(bool flash, int reference) const;
   std::map<long, UnfinishedSend> unfinished_;
+  std::vector<StoredSlot> unreadable_;
 
   int error_ = 0;
   std::string errorText_;

@@ -115,6 +115,8 @@ int32_t ostrelvanide::Get_CountSMSInbox() { return inboxCount_; }
 int32_t ostrelvanide::InboxRefresh(const std::string& sMemory, int16_t nFlagRead) {
   EmptyArrInbox();
   for (auto& s : inboxSlots_) s.clear();
+  for (auto& s : inboxKey_) s.clear();
+  unreadable_.clear();
   setMessageMemory(sMemory);
   driver().setConcatenate(true);
   inboxCount_ = 0;
@@ -138,7 +140,11 @@ int32_t ostrelvanide::InboxRefresh(const std::string& sMemory, int16_t nFlagRead
     inboxPart_[k] = e.partInfo;
     inboxPartRef_[k] = e.partReference;
     inboxSlots_[k] = std::move(e.slots);
+    std::string key;
+    for (const auto& slot : inboxSlots_[k]) key += slot.memory + ":" + std::to_string(slot.index) + ":" + slot.pdu + ";";
+    inboxKey_[k] = key;
   }
+  unreadable_ = driver().lastUnreadable();
   keepError(0, {});
   return 1;
 }
@@ -187,6 +193,32 @@ std::string ostrelvanide::getSMS_SMSC(int32_t k) { return validEntry(k) ? inboxS
 std::string ostrelvanide::getSMS_PartSMS(int32_t k) { return validEntry(k) ? inboxPart_[k] : std::string(); }
 int32_t ostrelvanide::getSMS_PartReference(int32_t k) {
   return validEntry(k) && !inboxPart_[k].empty() ? inboxPartRef_[k] : -1;
+}
+
+std::string ostrelvanide::getSMS_Key(int32_t k) { return validEntry(k) ? inboxKey_[k] : std::string(); }
+
+int32_t ostrelvanide::Get_CountUnreadable() { return static_cast<int32_t>(unreadable_.size()); }
+
+std::string ostrelvanide::getUnreadable_PDU(int32_t k) {
+  return k >= 1 && k <= Get_CountUnreadable() ? unreadable_[static_cast<size_t>(k - 1)].pdu : std::string();
+}
+
+std::string ostrelvanide::getUnreadable_Memory(int32_t k) {
+  return k >= 1 && k <= Get_CountUnreadable() ? unreadable_[static_cast<size_t>(k - 1)].memory : std::string();
+}
+
+int32_t ostrelvanide::getUnreadable_Index(int32_t k) {
+  return k >= 1 && k <= Get_CountUnreadable() ? unreadable_[static_cast<size_t>(k - 1)].index : 0;
+}
+
+int16_t ostrelvanide::UnreadableDelete(int32_t k) {
+  if (k < 1 || k > Get_CountUnreadable()) {
+    keepError(gsm::kDeleteFailed, gsm::errorDescription(gsm::kDeleteFailed));
+    return errorCode_;
+  }
+  driver().deleteSlots({unreadable_[static_cast<size_t>(k - 1)]});
+  keepError();
+  return errorCode_;
 }
 
 std::string ostrelvanide::SendSMS(const std::string& sPhoneNumber, const std::string& sText, int32_t bFlashSMS) {

@@ -69,6 +69,15 @@ class ostrelvanide {
   virtual std::string getSMS_PartSMS(int32_t lIndex);
   // Concatenation reference of a piece whose other parts are missing; -1 otherwise.
   virtual int32_t getSMS_PartReference(int32_t lIndex);
+  // Names entry lIndex of the last inbox read by its memory, slots and PDUs: the same
+  // stored message gives the same key at every read.
+  virtual std::string getSMS_Key(int32_t lIndex);
+  // Stored messages the last inbox read could not decode (1..count).
+  virtual int32_t Get_CountUnreadable();
+  virtual std::string getUnreadable_PDU(int32_t lIndex);
+  virtual std::string getUnreadable_Memory(int32_t lIndex);
+  virtual int32_t getUnreadable_Index(int32_t lIndex);
+  virtual int16_t UnreadableDelete(int32_t lIndex);
   virtual std::string SendSMS(const std::string& sPhoneNumber, const std::string& sText, int32_t bFlashSMS);
   // SendSMS of the SMS named lKey (an outbox id): a long SMS that failed part-way goes on
   // with its next part at the next call of the same key; observer sees it before its first
@@ -112,6 +121,8 @@ class ostrelvanide {
   std::array<std::string, kArraySize + 1> inboxTimeStamp_, inboxPhone_, inboxText_, inboxSmsc_, inboxPart_;
   std::array<int32_t, kArraySize + 1> inboxPartRef_{};
   std::array<std::vector<gsm::StoredSlot>, kArraySize + 1> inboxSlots_;
+  std::array<std::string, kArraySize + 1> inboxKey_;
+  std::vector<gsm::StoredSlot> unreadable_;
   int32_t inboxCount_ = 0;
   int32_t componentCount_ = 0;
 

@@ -1,5 +1,10 @@
 // The engine end to end: modem threads and the dispatcher against simulated modems.
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+
+#include "common/glo_paths.h"
+#include "modemwrap/pdu_codec.h"
 
 #include "modem/part_tracker.h"
 #include "tests/modem/engine_fixture.h"
@@ -184,4 +189,109 @@ TEST_F(modem_engine, ShutDownEndsEveryThreadAndClosesThePorts) {
         EXPECT_EQ(glo::MODEM_CONNECTED[n].load(), 0);
     }
     EXPECT_EQ(glo::COUNTER_SHUTDOWN_DIALOG_MODEM.load() >= 4, true);
+}
+
+TEST_F(modem_engine, TwoMultipartSmsWithOneReferenceAreBothStoredAndBothDeleted) {
+    auto& sim = addModem(1, QStringLiteral("1"));
+    const QString first = QString(160, u'a') + QStringLiteral("pertama");
+    const QString second = QString(160, u'b') + QStringLiteral("kedua");
+    modemsim::IncomingOptions fixedRef;
+    fixedRef.reference = 7;
+    sim.receiveSms("+628700", first.toStdString(), fixedRef);
+    sim.receiveSms("+628700", second.toStdString(), fixedRef);
+    modemsim::IncomingOptions lone = fixedRef;
+    lone.onlyParts = {1};
+    sim.receiveSms("+628700", (QString(160, u'c') + QStringLiteral("ketiga")).toStdString(), lone);
+    startModem(1);
+    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("select count(*) from inbox")) == 2; }, 15s));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from inbox where pesan_sms = ?"), {first}), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from inbox where pesan_sms = ?"), {second}), 1);
+    // Only the lone piece of a third message stays, waiting for its partner.
+    EXPECT_TRUE(waitFor([&] { return sim.stored("SM").size() == 1; }));
+}
+
+TEST_F(modem_engine, AFailedDeleteStoresTheSmsOnce) {
+    auto& sim = addModem(1, QStringLiteral("1"));
+    sim.failDeletes(3);
+    sim.receiveSms("+628701", "hapus gagal");
+    startModem(1);
+    ASSERT_TRUE(waitFor([&] { return sim.stored("SM").empty(); }, 20s));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from inbox")), 1);
+}
+
+TEST_F(modem_engine, AFailedInboxInsertRegistersOnce) {
+    auto& sim = addModem(1, QStringLiteral("1"));
+    glo::REG_AKTIFKAN.set(QStringLiteral("Y"));
+    glo::UNREG_BALASAN_FORMAT_VALID.set(QStringLiteral("Berhenti OK."));
+    glo::UNREG_BALASAN_KONTAK_TIDAK_TERDAFTAR.set(QStringLiteral("Anda belum terdaftar di sistem."));
+    ASSERT_TRUE(dbExec(QStringLiteral("insert into kontak (id_kontak, nama_kontak, no_handphone, flag_nomor_aktif) "
+                                      "values (1, 'Budi', '+628702', '')")));
+    ASSERT_TRUE(dbExec(QStringLiteral("rename table inbox to inbox_away")));
+    sim.receiveSms("+628702", "UNREG");
+    startModem(1);
+    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("select count(*) from kontak")) == 0; }, 15s));
+    // Several reads find the SMS again while the inbox cannot take it.
+    const auto reads = [&] {
+        const auto c = sim.commands();
+        return std::count_if(c.begin(), c.end(), [](const std::string& s) { return s.rfind("AT+CMGL", 0) == 0; });
+    };
+    const auto before = reads();
+    ASSERT_TRUE(waitFor([&] { return reads() >= before + 3; }, 20s));
+    ASSERT_TRUE(dbExec(QStringLiteral("rename table inbox_away to inbox")));
+    ASSERT_TRUE(waitFor([&] { return sim.stored("SM").empty(); }, 20s));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from inbox where pesan_sms = 'UNREG'")), 1);
+    const auto replies = [&](const char* text) {
+        return count(QStringLiteral("select (select count(*) from outbox where pesan_sms like ?) + "
+                                    "(select count(*) from outbox_2insert where pesan_sms like ?)"),
+                     {QString::fromUtf8(text) + u'%', QString::fromUtf8(text) + u'%'});
+    };
+    EXPECT_EQ(replies("Berhenti OK."), 1);
+    EXPECT_EQ(replies("Anda belum terdaftar"), 0);
+    glo::REG_AKTIFKAN.set(QStringLiteral("T"));
+}
+
+TEST_F(modem_engine, AnSmsStoredByARunThatEndedBeforeItsDeleteIsOnlyDeleted) {
+    auto& sim = addModem(1, QStringLiteral("1"));
+    modemsim::IncomingOptions fixed;
+    fixed.nowTime = false;
+    fixed.time = {26, 3, 2, 9, 58, 7, 28};
+    sim.receiveSms("+628703", "sudah disimpan", fixed);
+    ASSERT_TRUE(dbExec(QStringLiteral("insert into inbox (tanggal, no_handphone, smsc, pesan_sms, str_tanggal, "
+                                      "id_hardware, isread, c6clock) values (?, '+628703', '', 'sudah disimpan', "
+                                      "'02/03/26,09:58:07', 1, 0, 0)"),
+                       {clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}));
+    sim.receiveSms("+628703", "baru");
+    startModem(1);
+    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("select count(*) from inbox")) == 2; }, 15s));
+    ASSERT_TRUE(waitFor([&] { return sim.stored("SM").empty(); }, 15s));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from inbox where pesan_sms = 'sudah disimpan'")), 1);
+}
+
+TEST_F(modem_engine, AnUnreadableMessageIsKeptInAFileLoggedOnceAndDeleted) {
+    auto& sim = addModem(1, QStringLiteral("1"));
+    const std::string submit = gsm::encodeSubmit("+62811", "bukan pesan masuk", {}).parts.at(0).hex;
+    sim.storePdu("SM", submit, 0);
+    sim.receiveSms("+628704", "sesudahnya");
+    const QDir folder(glo::ROOT_USER_PUBLIC.get() + QStringLiteral("/Log/unreadable-sms"));
+    const auto kept = [&] {
+        QStringList found;
+        for (const QFileInfo& f : folder.entryInfoList({QStringLiteral("modem1-*")}, QDir::Files)) {
+            QFile file(f.filePath());
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(QByteArray::fromStdString(submit)))
+                found << f.filePath();
+        }
+        return found;
+    };
+    startModem(1);
+    ASSERT_TRUE(waitFor([&] { return sim.stored("SM").empty(); }, 15s));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from inbox")), 1);
+    const QStringList files = kept();
+    ASSERT_EQ(files.size(), 1);
+    QFile f(files.front());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray content = f.readAll();
+    EXPECT_TRUE(content.contains("modem=1")) << content.toStdString();
+    EXPECT_TRUE(content.contains("memory=SM")) << content.toStdString();
+    f.close();
+    for (const QString& p : files) QFile::remove(p);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "modemwrap/gsm_charset.h"
+#include "modemwrap/modem_driver.h"
 #include "modemwrap/pdu_codec.h"
 
 using namespace tavo::gsm;
@@ -280,4 +281,45 @@ TEST(modemwrap_codec, MalformedPdusGiveErrorsNotCrashes) {
   const auto odd = decodePdu("0004" "0B91" "7228214365F7" "0008" "31308051206180" "03" "D83D00", true);
   ASSERT_TRUE(odd.pdu.has_value());
   EXPECT_EQ(odd.pdu->userData.text, "\uFFFD");
+}
+
+namespace {
+
+StoredSlot piece(int index, const std::string& from, int ref, int total, int seq, const std::string& text, int minute) {
+  DeliverSpec d;
+  d.originator = from;
+  d.textUtf8 = text;
+  d.time = TimeStamp{26, 3, 2, 10, minute, 0, 28};
+  d.concat = Concat{ref, total, seq, false};
+  return StoredSlot{"SM", index, encodeDeliver(d)};
+}
+
+std::vector<int> slotIndexes(const InboxEntry& e) {
+  std::vector<int> v;
+  for (const auto& s : e.slots) v.push_back(s.index);
+  return v;
+}
+
+}  // namespace
+
+TEST(modemwrap_inbox, PiecesSharingSenderReferenceAndTotalAreSplitIntoCompleteMessages) {
+  // Two 2-part SMS with reference 7 from one sender (the second arrived after the first), a
+  // third first part of the same key, and a piece of another sender.
+  const std::vector<StoredSlot> slots = {
+      piece(1, "+62811", 7, 2, 2, "B2", 20), piece(2, "+62811", 7, 2, 1, "A1", 10),
+      piece(3, "+62811", 7, 2, 1, "B1", 20), piece(4, "+62822", 7, 2, 1, "X1", 5),
+      piece(5, "+62811", 7, 2, 2, "A2", 10), piece(6, "+62811", 7, 2, 1, "C1", 30)};
+  std::vector<std::string> notes;
+  const auto entries = buildInboxEntries(slots, true, &notes);
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].text, "A1A2");
+  EXPECT_EQ(slotIndexes(entries[0]), (std::vector<int>{2, 5}));
+  EXPECT_EQ(entries[0].partInfo, "");
+  EXPECT_EQ(entries[1].text, "B1B2");
+  EXPECT_EQ(slotIndexes(entries[1]), (std::vector<int>{3, 1}));
+  EXPECT_EQ(entries[2].text, "C1");  // stays a lone piece
+  EXPECT_EQ(entries[2].partInfo, "1/2");
+  EXPECT_EQ(slotIndexes(entries[2]), (std::vector<int>{6}));
+  EXPECT_EQ(entries[3].text, "X1");
+  EXPECT_EQ(entries[3].partInfo, "1/2");
 }

@@ -657,3 +657,4 @@ TEST_F(modemwrap_sim, ModemsOnSeveralThreadsWorkIndependently) {
   EXPECT_EQ(ok.load(), kModems * 5);
   for (auto& s : sims) EXPECT_EQ(s->sent().size(), 5u);
 }
+

@@ -82,6 +82,7 @@ struct ModemSimulator::State {
   std::chrono::milliseconds answerDelay{0};
   int failCount = 0;
   int failAfter = 0;
+  int failDeletes = 0;
   int failCode = 500;
   int simBusy = 0;
   bool responding = true;
@@ -373,6 +374,15 @@ void ModemSimulator::State::onCommand(const std::string& raw) {
     const auto idx = f.empty() ? std::nullopt : gsm::parseInt(f[0]);
     const int flag = f.size() >= 2 ? gsm::parseInt(f[1]).value_or(0) : 0;
     if (!idx) return answer({}, cmsError(302));
+    bool refuse = false;
+    {
+      std::lock_guard<std::mutex> lk(mu);
+      if (failDeletes > 0) {
+        --failDeletes;
+        refuse = true;
+      }
+    }
+    if (refuse) return answer({}, cmsError(500));
     std::lock_guard<std::mutex> lk(mu);
     auto& mem = memories[mem1];
     if (flag == 4) {
@@ -708,6 +718,11 @@ void ModemSimulator::failSends(int count, int cmsError, int after) {
   s_->failCount = count;
   s_->failAfter = after;
   s_->failCode = cmsError;
+}
+
+void ModemSimulator::failDeletes(int count) {
+  std::lock_guard<std::mutex> lk(s_->mu);
+  s_->failDeletes = count;
 }
 
 void ModemSimulator::setSimBusy(int times) {

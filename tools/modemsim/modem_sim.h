@@ -96,6 +96,7 @@ class ModemSimulator {
   void setAnswerDelay(std::chrono::milliseconds delay);  // before every answer
   // The next `count` sends answer +CMS ERROR, once `after` more sends have gone through.
   void failSends(int count, int cmsError = 500, int after = 0);
+  void failDeletes(int count);                            // the next `count` AT+CMGD answer +CMS ERROR: 500
   void setSimBusy(int times);                             // AT+CPIN? answers SIM busy
   void setResponding(bool on);                            // off: the modem stays silent
   void setUssdReply(const std::string& code, const std::string& answer, int status = 0);
