@@ -775,16 +775,21 @@ std::string ModemDriver::smsc() {
 }
 
 int ModemDriver::signal() {
+  signalRaw_ = 99;
   auto r = run("AT+CSQ", "+CSQ:", kModemError);
   if (!r) return 0;
   for (const auto& l : r->lines)
     if (startsWith(l, "+CSQ:")) {
       const auto f = fieldsAfterPrefix(l);
-      const int v = f.empty() ? 0 : parseInt(f[0]).value_or(0);
-      return (v < 0 || v > 31) ? 0 : v;
+      const int v = f.empty() ? 99 : parseInt(f[0]).value_or(99);
+      if (v < 0 || v > 31) return 0;  // 99: not known
+      signalRaw_ = v;
+      return (v * 100 + 15) / 31;
     }
   return 0;
 }
+
+int ModemDriver::signalDbm() const { return signalRaw_ >= 0 && signalRaw_ <= 31 ? -113 + 2 * signalRaw_ : 0; }
 
 int ModemDriver::battery() {
   auto r = run("AT+CBC", "+CBC:", kModemError);

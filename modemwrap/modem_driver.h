@@ -106,7 +106,8 @@ class ModemDriver {
   std::string imsi();
   std::string network();
   std::string smsc();
-  int signal();
+  int signal();           // percent of the strongest signal; 0 when not known
+  int signalDbm() const;  // dBm of the last signal() read; 0 when not known
   int battery();
 
   std::vector<std::string> listPorts() const { return listSerialPorts(extraPorts_); }
@@ -161,6 +162,7 @@ class ModemDriver {
   SubmitOptions submitOptions(bool flash, int reference) const;
   std::map<long, UnfinishedSend> unfinished_;
   std::vector<StoredSlot> unreadable_;
+  int signalRaw_ = 99;
 
   int error_ = 0;
   std::string errorText_;

@@ -90,6 +90,7 @@ std::string ostrelvanide::getManufacturer() { return driver().manufacturer(); }
 std::string ostrelvanide::getModel() { return driver().model(); }
 std::string ostrelvanide::getRevision() { return driver().revision(); }
 int16_t ostrelvanide::getSignalStrength() { return static_cast<int16_t>(driver().signal()); }
+int16_t ostrelvanide::getSignalDbm() { return static_cast<int16_t>(driver().signalDbm()); }
 int16_t ostrelvanide::getBatteryLevel() { return static_cast<int16_t>(driver().battery()); }
 
 void ostrelvanide::setMessageMemory(const std::string& sMemory) {

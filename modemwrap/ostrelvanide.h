@@ -44,7 +44,8 @@ class ostrelvanide {
   virtual std::string getManufacturer();
   virtual std::string getModel();
   virtual std::string getRevision();
-  virtual int16_t getSignalStrength();
+  virtual int16_t getSignalStrength();  // percent, 0 when not known
+  virtual int16_t getSignalDbm();       // dBm of the last getSignalStrength, 0 when not known
   virtual int16_t getBatteryLevel();
   virtual void setMessageMemory(const std::string& sMemory);
   virtual void SetInboxConcatenate(int32_t lYes);

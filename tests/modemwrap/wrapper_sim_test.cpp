@@ -96,7 +96,7 @@ TEST_F(modemwrap_sim, ConnectSetsUpPduModeAndReadsModemInformation) {
   EXPECT_EQ(w.getIMSI(), "510101234567890");
   EXPECT_EQ(w.getNetWork(), "TAVO NET");
   EXPECT_EQ(w.get_SMSC(), "+6281100000");
-  EXPECT_EQ(w.getSignalStrength(), 20);
+  EXPECT_EQ(w.getSignalStrength(), 65);
   EXPECT_EQ(w.getBatteryLevel(), 80);
   const auto cmds = sim_->commands();
   for (const char* c : {"ATE0", "AT+CMEE=1", "AT+CMGF=0", "AT+CNMI=2,1,0,2,0"})
@@ -511,7 +511,7 @@ TEST_F(modemwrap_sim, StatusReportsPassedOnDirectlyAreNotMissed) {
   sim_->setAutoStatusReport(true, 0);
   const std::string ref = w.SendSMS("+628123", "hello", 0);
   ASSERT_FALSE(ref.empty());
-  EXPECT_EQ(w.getSignalStrength(), 20);  // the report arrives between two commands
+  EXPECT_EQ(w.getSignalStrength(), 65);  // the report arrives between two commands
   ASSERT_EQ(w.InboxRefresh("SM", 4), 1);
   ASSERT_EQ(w.Get_CountSMSInbox(), 1);
   EXPECT_EQ(w.getSMS_Text(1).rfind("STATUS REPORT:Message received on handset REFERENCE:" + ref + " ", 0), 0u);
@@ -524,7 +524,7 @@ TEST_F(modemwrap_sim, UnsolicitedLinesInsideAnswersAreSetAside) {
   auto& w = connected();
   sim_->setUnsolicitedNoise(true);
   sim_->receiveSms("+62811", "one");
-  EXPECT_EQ(w.getSignalStrength(), 20);
+  EXPECT_EQ(w.getSignalStrength(), 65);
   EXPECT_EQ(w.getManufacturer(), "TAVO");
   ASSERT_EQ(w.InboxRefresh("SM", 4), 1);
   EXPECT_EQ(texts(w), std::vector<std::string>{"one"});
@@ -658,3 +658,15 @@ TEST_F(modemwrap_sim, ModemsOnSeveralThreadsWorkIndependently) {
   for (auto& s : sims) EXPECT_EQ(s->sent().size(), 5u);
 }
 
+
+TEST_F(modemwrap_sim, SignalStrengthIsAPercentageWithItsDbmBeside) {
+  auto& w = connected();
+  struct Case {
+    int csq, percent, dbm;
+  } cases[] = {{0, 0, -113}, {1, 3, -111}, {20, 65, -73}, {31, 100, -51}, {99, 0, 0}};
+  for (const Case& c : cases) {
+    sim_->setSignal(c.csq);
+    EXPECT_EQ(w.getSignalStrength(), c.percent) << c.csq;
+    EXPECT_EQ(w.getSignalDbm(), c.dbm) << c.csq;
+  }
+}
