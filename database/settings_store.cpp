@@ -17,6 +17,10 @@ void reportFailure(const QString& title, const QString& driverMessage) {
 
 }  // namespace
 
+QString cipherTooLongMessage() {
+    return QStringLiteral("Kata sandi terlalu panjang untuk disimpan tersandi (paling banyak 119 byte).");
+}
+
 bool isProtectedSettingKey(const QString& key) {
     const QString k = key.left(KONFIGURASI_KEY_LENGTH).trimmed().toUpper();
     return k == QLatin1String("PWDUNLOCK") || k == QLatin1String("PWDHPSSMS") || k == QLatin1String("MASKPWD");
@@ -59,6 +63,10 @@ QString GET_KONFIGURASI_TAVO(const QString& key, bool* ok) {
 bool UPDATE_KONFIGURASI_TAVO(const QString& key, const QString& value) {
     QString k = key.left(KONFIGURASI_KEY_LENGTH);
     if (k.isNull()) k = QStringLiteral("");
+    if (isProtectedSettingKey(k) && !cipherCanHold(value.trimmed())) {
+        reportFailure(QStringLiteral("Update_Konfigurasi_Tavo Error"), cipherTooLongMessage());
+        return false;
+    }
     QString v = cutToCharacters(isProtectedSettingKey(k) ? protectSettingValue(value) : value, KONFIGURASI_VALUE_LENGTH);
     if (v.isNull()) v = QStringLiteral("");  // a null text would be bound as SQL NULL
     DbQuery q;

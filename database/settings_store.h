@@ -18,7 +18,9 @@ bool UPDATE_KONFIGURASI_TAVO(const QString& key, const QString& value);
 
 // The three passwords ("PWDUNLOCK", "PWDHPSSMS", "MASKPWD") are kept enciphered in the
 // table: UPDATE stores them protected and GET gives back their usable values.
+// A password longer than the cipher holds is refused with this message (and a false result).
 bool isProtectedSettingKey(const QString& key);
+QString cipherTooLongMessage();
 QString protectSettingValue(const QString& value);
 // A value stored in clear by an earlier installation comes back unchanged.
 QString unprotectSettingValue(const QString& stored);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <QStringDecoder>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -78,9 +79,16 @@ private:
     blowfish_ctx ctx_{};
 };
 
-QString encryptWith(const QString& key, const QString& text) {
-    QByteArray plain = text.toLatin1().left(kBufferSize);
+constexpr int kPlainMax = 119;  // bytes that fit in kResultMax hex digits with their padding
+
+QByteArray plainBytes(const QString& text) {
+    QByteArray plain = text.toUtf8().left(kBufferSize);
     while (plain.endsWith(' ')) plain.chop(1);
+    return plain;
+}
+
+QString encryptWith(const QString& key, const QString& text) {
+    const QByteArray plain = plainBytes(text);
     const qsizetype len = plain.size();
     const qsizetype n = len - (len % 8) + 8;
     std::vector<uint8_t> buf(static_cast<size_t>(n), 0);
@@ -113,7 +121,11 @@ QString decryptWith(const QString& key, const QString& hexText) {
     if (buf.size() % 8 == 0) BlowfishHexClass(key).decipher(buf);
     size_t end = 0;
     while (end < buf.size() && buf[end] != 0) ++end;
-    const QString plain = QString::fromLatin1(reinterpret_cast<const char*>(buf.data()), static_cast<qsizetype>(end));
+    // UTF-8; values enciphered by earlier versions are Latin-1.
+    const QByteArray bytes(reinterpret_cast<const char*>(buf.data()), static_cast<qsizetype>(end));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString plain = utf8(bytes);
+    if (utf8.hasError()) plain = QString::fromLatin1(bytes);
     return plain.trimmed().left(kResultMax);
 }
 
@@ -134,6 +146,8 @@ CipherKeys loadCipherKeys(const QString& folder) {
 }
 
 void setCipherKeys(const CipherKeys& keys) { keyStore.set(keys); }
+
+bool cipherCanHold(const QString& text) { return plainBytes(text).size() <= kPlainMax; }
 
 QString ENCRYPTHEX(const QString& text) { return encryptWith(currentKeys().hexKey, text); }
 QString DECRYPTHEX(const QString& hex) { return decryptWith(currentKeys().hexKey, hex); }

@@ -59,6 +59,8 @@ void COMMAND_CONFIGDB();
 bool COMMAND_CONFIGDB_PORT(const QString& port);
 
 // --- Hex block cipher -----------------------------------------------------------
+// Texts are enciphered as UTF-8; at most 119 bytes of it (trailing blanks dropped) fit.
+bool cipherCanHold(const QString& text);
 QString ENCRYPTHEX(const QString& text);
 QString DECRYPTHEX(const QString& hex);
 QString DECRYPTHEXTAVOSMS(const QString& hex);

@@ -97,6 +97,11 @@ ExternalDbWindow::ExternalDbWindow(QWidget* parent) : QDialog(parent) {
 bool ExternalDbWindow::save() {
     const QLineEdit* fields[] = {ip_, user_, password_, port_, database_};
     QString values[5];
+    for (int i = 0; i < 5; ++i)
+        if (isPassword(KEYS[i]) && !cipherCanHold(fields[i]->text().left(FIELD_LENGTH))) {
+            MESSAGEEX(cipherTooLongMessage(), QStringLiteral("Tavo-SMS"), MSG_EXCLAMATION);
+            return false;
+        }
     for (int i = 0; i < 5; ++i) {
         values[i] = fields[i]->text().left(FIELD_LENGTH);
         const QString stored = isPassword(KEYS[i]) ? ENCRYPTHEX(values[i]) : values[i];

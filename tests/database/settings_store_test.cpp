@@ -151,6 +151,11 @@ TEST_F(SchemaDbTest, PasswordsAreStoredEncipheredAndReadBackUsable) {
     // a password an earlier installation stored in clear is read unchanged
     ASSERT_TRUE(dbExec("update konfigurasi_tavo set id_value = 'plain-old' where id_config = 'MASKPWD'"));
     EXPECT_EQ(GET_KONFIGURASI_TAVO("MASKPWD"), "plain-old");
+    // non-Latin passwords come back as they were; one the cipher cannot hold is refused
+    ASSERT_TRUE(UPDATE_KONFIGURASI_TAVO("PWDUNLOCK", "\u5bc6\u7801-\u0436"));
+    EXPECT_EQ(GET_KONFIGURASI_TAVO("PWDUNLOCK"), "\u5bc6\u7801-\u0436");
+    EXPECT_FALSE(UPDATE_KONFIGURASI_TAVO("PWDUNLOCK", QString(40, QChar(0x5bc6))));  // 120 bytes
+    EXPECT_EQ(GET_KONFIGURASI_TAVO("PWDUNLOCK"), "\u5bc6\u7801-\u0436");
     // other settings stay as they are
     ASSERT_TRUE(UPDATE_KONFIGURASI_TAVO("MASKUSER", "budi"));
     EXPECT_EQ(dbScalar("select id_value from konfigurasi_tavo where id_config = 'MASKUSER'").toString(), "budi");

@@ -45,6 +45,21 @@ TEST_F(CipherTest, MalformedHexIsNotAnError) {
     EXPECT_NE(DECRYPTHEX(ENCRYPTHEX(QString(120, 'q'))), QString(120, 'q'));
 }
 
+TEST_F(CipherTest, TextsAreEncipheredAsUtf8AndLatin1ValuesStoredEarlierStillRead) {
+    for (const QString& s : {QStringLiteral("kata sandi \u4f60\u597d"), QStringLiteral("caf\u00e9 \U0001F600"),
+                             QStringLiteral("\u0416\u0416") + QString(115, 'x')}) {
+        ASSERT_TRUE(cipherCanHold(s)) << s.toStdString();
+        EXPECT_EQ(DECRYPTHEX(ENCRYPTHEX(s)), s) << s.toStdString();
+    }
+    // Enciphered by an earlier version from its Latin-1 bytes.
+    EXPECT_EQ(DECRYPTHEX("63FC93988792A001B5F8E2EFCC10C395"), QStringLiteral("caf\u00e9 \u00fcber \u00a3"));
+    // What the cipher cannot hold is said so: 119 bytes of UTF-8 at most.
+    EXPECT_TRUE(cipherCanHold(QString(119, 'a')));
+    EXPECT_FALSE(cipherCanHold(QString(120, 'a')));
+    EXPECT_FALSE(cipherCanHold(QString(60, QChar(0x00e9))));  // 120 bytes
+    EXPECT_TRUE(cipherCanHold(QString(119, 'a') + QStringLiteral("   ")));  // trailing blanks are not kept
+}
+
 TEST_F(CipherTest, SecondKeyIsSeparate) {
     const QString hex = ENCRYPTHEX("abc");
     EXPECT_NE(DECRYPTHEXTAVOSMS(hex), QStringLiteral("abc"));
