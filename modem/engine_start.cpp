@@ -10,6 +10,7 @@
 #include "modem/engine_threads.h"
 #include "modem/kiz.h"
 #include "modem/modem_thread.h"
+#include "utility/vum.h"
 
 namespace tavo {
 namespace kiz {
@@ -25,9 +26,11 @@ struct Registry {
     bool dispatcher = false;
 };
 
+// Never destroyed: a thread that missed its join at shut-down must not be destroyed
+// joinable at exit (that ends the process); it ends at its next safe point.
 Registry& registry() {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry;
+    return *r;
 }
 
 }  // namespace
@@ -101,7 +104,9 @@ void START_THREAD_MODEM(long n) {
 void KIZ_INIT() {}
 void KIZ_KILL() {
     kiz::stopEngine();
-    kiz::joinEngine(10000);
+    if (!kiz::joinEngine(30000))
+        WRITE_LOG(QStringLiteral("Kiz_Kill. A modem thread did not end in time; the SMS it was sending is recorded "
+                                 "at the next start or stays in the outbox."));
 }
 
 }  // namespace tavo

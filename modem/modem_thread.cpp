@@ -99,6 +99,7 @@ void ModemThread::run() {
     SET_POINTER_ARR_MODEM_OUTBOX(n, 1);
     obj_ = createComponent("SMS_Wrapper.ostrelvanide");
     obj_->initSMS();
+    obj_->Set_StopCheck([this] { return stopping(); });
     if (!wizardHolds()) {
         loadSerialSettings();
         glo::MODEM_SMS_COUNTER[n] = 0;

@@ -14,6 +14,7 @@
 #include "modem/modem_thread.h"
 #include "modem/notifier.h"
 #include "modemwrap/send_progress.h"
+#include "modemwrap/driver_errors.h"
 #include "modemwrap/ostrelvanide.h"
 #include "utility/date_numbers.h"
 #include "utility/phone_number.h"
@@ -231,6 +232,17 @@ void ModemThread::sendStep() {
         // Parts already out stay in the journal for the next try; else the attempt is over.
         const auto held = obj_->UnfinishedSends();
         if (std::find(held.begin(), held.end(), id) == held.end()) journal.clear(journal::MODEM, id);
+        if (obj_->getErrorcode() == gsm::kSendStopped) {
+            // Shut-down between two parts: the rest goes at the next start, not counted as a failure.
+            WRITE_LOG(QStringLiteral("SMS_Dialog_Modem. Sending outbox id ") + QString::number(id) +
+                      QStringLiteral(" stopped by the shut-down; the remaining parts go at the next start."));
+            setStatus({});
+            HAPUS_ARRAY_MODEM(n, id);
+            undo();
+            glo::REQUEST[n] = 0;
+            glo::FLAG_BUSY_MCORE[n] = 0;
+            return;
+        }
         WRITE_LOG(QStringLiteral("Gagal kirim sms ke ") + number + QStringLiteral(". ErrCode = ") +
                   QString::number(obj_->getErrorcode()) + QStringLiteral(", ") +
                   QString::fromStdString(obj_->getErrorDescription()));

@@ -31,6 +31,7 @@ std::string errorDescription(int code) {
     case kInvalidNumber: return "The phone number is not valid";
     case kTooManyParts: return "The message is too long";
     case kNoMessageReference: return "The network did not confirm the message";
+    case kSendStopped: return "Sending was stopped before the next part";
     case kInboxReadFailed: return "The messages could not be read";
     case kDeleteFailed: return "The message could not be deleted";
     case kUssdFailed: return "The USSD request failed";

@@ -34,6 +34,7 @@ enum DriverError : int {
   kInvalidNumber = 2002,
   kTooManyParts = 2003,
   kNoMessageReference = 2004,
+  kSendStopped = 2005,        // stopped between two parts (shut-down): the rest goes later
   kInboxReadFailed = 3001,
   kDeleteFailed = 3002,
   kUssdFailed = 4001,

@@ -599,15 +599,29 @@ std::optional<std::string> ModemDriver::send(const std::string& number, const st
     if (key != 0 && job.nextPart > 0 && it == unfinished_.end()) unfinished_[key] = std::move(job);
   };
   report();
+  const auto which = [&](size_t k) {
+    return parts.size() > 1 ? "part " + std::to_string(k + 1) + " of " + std::to_string(parts.size()) : std::string();
+  };
   const int attempts = std::max(1, sendRetry_);
   const size_t first = job.nextPart;
   for (size_t k = job.nextPart; k < parts.size(); ++k) {
     const SubmitPdu& part = parts[k];
     bool sent = false;
     for (int a = 0; a < attempts && !sent; ++a) {
-      if (sendDelayMs_ > 0 && (k > first || a > 0) && lastSendEnd_ != Clock::time_point{}) {
+      const bool between = k > first || a > 0;
+      const auto stopped = [&] {
+        if (!between || !stop_ || !stop_()) return false;
+        setError(kSendStopped, which(k));
+        keep();
+        return true;
+      };
+      if (stopped()) return std::nullopt;
+      if (sendDelayMs_ > 0 && between && lastSendEnd_ != Clock::time_point{}) {
         const auto ready = lastSendEnd_ + milliseconds(sendDelayMs_);
-        if (Clock::now() < ready) std::this_thread::sleep_until(ready);
+        while (Clock::now() < ready) {
+          std::this_thread::sleep_for(std::min<Clock::duration>(ready - Clock::now(), milliseconds(100)));
+          if (stopped()) return std::nullopt;
+        }
       }
       AtResponse r = channel_.sendPdu(part.tpduLength, part.hex, timeout());
       lastSendEnd_ = Clock::now();
@@ -615,10 +629,7 @@ std::optional<std::string> ModemDriver::send(const std::string& number, const st
         keep();
         return std::nullopt;
       }
-      const std::string which = parts.size() > 1
-                                    ? "part " + std::to_string(k + 1) + " of " + std::to_string(parts.size())
-                                    : std::string();
-      auto withPart = [&](const std::string& d) { return which.empty() ? d : d + ", " + which; };
+      auto withPart = [&](const std::string& d) { return which(k).empty() ? d : d + ", " + which(k); };
       if (r.status == PortStatus::Timeout) {
         setError(r.prompt ? kCommandTimeout : kNoSendPrompt, withPart("AT+CMGS"));
         continue;

@@ -68,6 +68,9 @@ class ModemDriver {
   void setLog(bool on) { trace_.setEnabled(on); }
   void setLogFolder(const std::string& f) { trace_.setFolder(f); }
   void setExtraPorts(std::vector<std::string> p) { extraPorts_ = std::move(p); }
+  // Asked between the parts of a long SMS (and while waiting for the next): true stops the
+  // send there, never inside a part; the parts sent so far are kept for the next send.
+  void setStopCheck(std::function<bool()> stop) { stop_ = std::move(stop); }
 
   // Operations; each sets lastError (0 on success).
   bool connect();
@@ -163,6 +166,7 @@ class ModemDriver {
   std::map<long, UnfinishedSend> unfinished_;
   std::vector<StoredSlot> unreadable_;
   int signalRaw_ = 99;
+  std::function<bool()> stop_;
 
   int error_ = 0;
   std::string errorText_;

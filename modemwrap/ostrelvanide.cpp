@@ -244,6 +244,8 @@ bool ostrelvanide::ResumeSend(int64_t lKey, const std::string& sPhoneNumber, con
                                               nReference, static_cast<size_t>(nAccepted), sRefs);
 }
 
+void ostrelvanide::Set_StopCheck(std::function<bool()> stop) { driver().setStopCheck(std::move(stop)); }
+
 void ostrelvanide::DropSend(int64_t lKey) { driver().dropSend(static_cast<long>(lKey)); }
 
 std::vector<int64_t> ostrelvanide::UnfinishedSends() {

@@ -89,6 +89,8 @@ class ostrelvanide {
   virtual bool ResumeSend(int64_t lKey, const std::string& sPhoneNumber, const std::string& sText, int32_t bFlashSMS,
                           int32_t nReference, int32_t nAccepted, const std::string& sRefs);
   virtual void DropSend(int64_t lKey);
+  // Asked between the parts of a long SMS: true stops the send there (error 2005).
+  virtual void Set_StopCheck(std::function<bool()> stop);
   virtual std::vector<int64_t> UnfinishedSends();
   virtual void setLog(int32_t lYes);
   virtual void setLogPath(const std::string& sFolder);

@@ -295,3 +295,41 @@ TEST_F(modem_engine, AnUnreadableMessageIsKeptInAFileLoggedOnceAndDeleted) {
     f.close();
     for (const QString& p : files) QFile::remove(p);
 }
+
+TEST_F(modem_engine, ShutDownStopsALongSmsBetweenTwoPartsAndTheNextStartSendsTheRest) {
+    auto& sim = addModem(1);
+    sim.setSendDelay(1200ms);  // a slow modem: five parts take six seconds
+    startModem(1);
+    ASSERT_TRUE(connected(1));
+    QString text;
+    for (int k = 0; k < 5; ++k) text += QString(153, QChar(u'p' + k));
+    const long id = outboxRow(QStringLiteral("+628800"), text, 1);
+    kiz::startDispatcher();
+    ASSERT_TRUE(sim.waitForSent(1, 15s));
+    const auto t0 = std::chrono::steady_clock::now();
+    kiz::stopEngine();
+    ASSERT_TRUE(kiz::joinEngine(4000));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 3s);
+    const size_t before = sim.sent().size();
+    EXPECT_LE(before, 2u);
+    // The row stays, not counted as a failure; the journal knows what went out.
+    EXPECT_EQ(count(QStringLiteral("select counter_kirim from outbox where id_outbox = ?"), {qlonglong(id)}), 0);
+    const auto e = sendJournal().entry(journal::MODEM, id);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(static_cast<size_t>(e->partsAccepted), before);
+
+    // The next start (the journal read afresh) sends the remaining parts under the same reference.
+    setSendJournalPath(journalPath());
+    startModem(1);
+    ASSERT_TRUE(connected(1));
+    kiz::startDispatcher();
+    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("select count(*) from sent")) == 1; }, 30s));
+    const auto sent = sim.sent();
+    ASSERT_EQ(sent.size(), 5u);
+    for (size_t k = 0; k < sent.size(); ++k) {
+        EXPECT_EQ(sent[k].partNumber, static_cast<int>(k + 1));
+        EXPECT_EQ(sent[k].concatReference, sent[0].concatReference);
+    }
+    EXPECT_EQ(dbScalar(QStringLiteral("select pesan_sms from sent")).toString(), text);
+    EXPECT_TRUE(waitFor([&] { return !sendJournal().entry(journal::MODEM, id).has_value(); }));
+}
