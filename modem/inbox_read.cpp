@@ -76,7 +76,10 @@ bool ModemThread::readMemory(const QString& memory) {
     }
     marks_ = {};
     const long sig = glo::MODEM_SIGNAL[n].load();
-    if (sig < 11 || sig > 100) glo::MODEM_SIGNAL[n] = obj_->getSignalStrength();
+    if (sig < 11 || sig > 100) {
+        glo::MODEM_SIGNAL[n] = obj_->getSignalStrength();
+        glo::MODEM_SIGNALDB[n] = obj_->getSignalDbm();
+    }
     setStatus(QStringLiteral("Syncronize"));
 
     const int ok = obj_->InboxRefresh(memory.toStdString(), 4);

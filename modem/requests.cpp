@@ -44,6 +44,7 @@ void ModemThread::readInformation() {
     const QString imsi = q(obj_->getIMSI()).left(40);
     glo::MODEM_IMSI[n].set(imsi);
     glo::MODEM_SIGNAL[n] = obj_->getSignalStrength();
+    glo::MODEM_SIGNALDB[n] = obj_->getSignalDbm();
     glo::MODEM_SMSC_SIM[n].set(q(obj_->get_SMSC()).left(20));
     if (!imsi.trimmed().isEmpty()) {
         const QString network = imsi.trimmed().left(5).trimmed();
@@ -83,6 +84,7 @@ void ModemThread::signalCheck() {
         glo::ERRORCODE[n].set({});
         glo::ERRORDESCRIPTION[n].set({});
         glo::MODEM_SIGNAL[n] = obj_->getSignalStrength();
+        glo::MODEM_SIGNALDB[n] = obj_->getSignalDbm();
         done(n);
         return;
     }
