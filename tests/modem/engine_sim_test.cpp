@@ -333,3 +333,45 @@ TEST_F(modem_engine, ShutDownStopsALongSmsBetweenTwoPartsAndTheNextStartSendsThe
     EXPECT_EQ(dbScalar(QStringLiteral("select pesan_sms from sent")).toString(), text);
     EXPECT_TRUE(waitFor([&] { return !sendJournal().entry(journal::MODEM, id).has_value(); }));
 }
+
+TEST_F(modem_engine, TheRegistrationGateDecidesTheAutoReplyOfAReceivedSms) {
+    auto& sim = addModem(1, QStringLiteral("1"));
+    glo::AKTIFKAN_AUTO_REPLY_KONTAK.set(QStringLiteral("T"));
+    glo::AKTIFKAN_AUTO_REPLY_GLOBAL.set(QStringLiteral("Y"));
+    glo::ISI_PESAN_AUTO_REPLY_GLOBAL.set(QStringLiteral("Terima kasih."));
+    glo::REG_BALASAN_REG_FORMAT_VALID.set(QStringLiteral("Daftar OK."));
+    glo::REG_BALASAN_REG_FORMAT_TIDAK_VALID.set(QStringLiteral("Format salah."));
+    startModem(1);
+    struct Case {
+        const char* number;
+        const char* text;
+        const char* regActive;
+        const char* replyAfterReg;
+        int autoReplies;
+    } cases[] = {{"+628950", "halo", "Y", "T", 1},        // no registration: answered
+                 {"+628951", "REG#Budi", "Y", "T", 0},    // registration, auto-reply not after it
+                 {"+628952", "REG#Budi", "Y", "Y", 1},    // registration, auto-reply after it
+                 {"+628953", "REG#Budi", "T", "T", 1}};   // registration off: an ordinary SMS
+    const auto replies = [&](const char* number) {
+        return count(QStringLiteral("select (select count(*) from outbox where no_handphone = ? and pesan_sms like "
+                                    "'Terima kasih.%') + (select count(*) from outbox_2insert where no_handphone = ? "
+                                    "and pesan_sms like 'Terima kasih.%')"),
+                     {QString::fromLatin1(number), QString::fromLatin1(number)});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        glo::REG_AKTIFKAN.set(QString::fromLatin1(c.regActive));
+        glo::REG_AUTO_REPLY_DIJALANKAN.set(QString::fromLatin1(c.replyAfterReg));
+        glo::UNREG_AUTO_REPLY_DIJALANKAN.set(QStringLiteral("T"));
+        sim.receiveSms(c.number, c.text);
+        ASSERT_TRUE(waitFor([&] {
+            return count(QStringLiteral("select count(*) from inbox where no_handphone = ?"),
+                         {QString::fromLatin1(c.number)}) == 1 && sim.stored("SM").empty();
+        }, 15s));
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(replies(c.number), c.autoReplies);
+    }
+    glo::REG_AKTIFKAN.set(QStringLiteral("T"));
+    glo::AKTIFKAN_AUTO_REPLY_GLOBAL.set(QStringLiteral("T"));
+    glo::ISI_PESAN_AUTO_REPLY_GLOBAL.set({});
+}
