@@ -76,7 +76,8 @@ TEST_F(engine_events, IncomingSmsOpensItsDetailWindowOnTheGuiThreadUnlessLocked)
     const long id = count(QStringLiteral("select id_inbox from inbox where no_handphone = '+628555'"));
     EXPECT_EQ(opened[0].args, QStringList({QStringLiteral("1"), QString::number(id), QString()}));
     EXPECT_TRUE(opened[0].onGui);
-    EXPECT_EQ(isRead("+628555"), 1);
+    // Marked read by the modem thread once the window is open.
+    EXPECT_TRUE(waitWithEvents([&] { return isRead("+628555") == 1; }));
     EXPECT_TRUE(waitWithEvents([&] { return refreshed.contains(int(kiz::EngineList::StatusBar)); }));
 
     // Locked: the SMS is stored, no window, left unread.
