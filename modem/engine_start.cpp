@@ -101,7 +101,7 @@ void START_THREAD_MODEM(long n) {
     });
 }
 
-void KIZ_INIT() {}
+void KIZ_INIT() { kiz::registerModemWindows(); }
 void KIZ_KILL() {
     kiz::stopEngine();
     if (!kiz::joinEngine(30000))

@@ -7,6 +7,7 @@
 #include "modem/notification.h"
 #include "modem/notifier.h"
 #include "modem/scheduler.h"
+#include "modem/windows/modem_windows.h"
 #include "modem/status_report.h"
 
 namespace tavo {

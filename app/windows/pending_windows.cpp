@@ -9,9 +9,7 @@ void registerPendingWindows() {
     registerPendingWindow(1, QStringLiteral("IMPORT_KONTAK_WIZARD"));
     registerPendingWindow(11, QStringLiteral("KONFIGURASI"));
     registerPendingWindow(13, QStringLiteral("SETING_AUTO_FORWARD"));
-    registerPendingWindow(18, QStringLiteral("MSG_DELETE_ALL"));
     registerPendingWindow(27, QStringLiteral("WIZARD_KONEKSI_MODEM"));
-    registerPendingWindow(39, QStringLiteral("KONFIGURASI_MODEM"));
     registerPendingWindow(96, QStringLiteral("EXPORT_WIZARD"));
     registerPendingWindow(98, QStringLiteral("ABOUT_PROGRAM"));
     registerPendingWindow(101, QStringLiteral("MOVE_SMS_OUTBOX_MODEM"));
@@ -22,7 +20,6 @@ void registerPendingWindows() {
     registerPendingWindow(142, QStringLiteral("DELETE_SMS_OUTBOX_MODEM"));
 
     // Windows without a code: a new one on every call.
-    registerPendingWindow(0, QStringLiteral("USSD"));
 
     // Modal windows that answer (runModalWindow).
     registerPendingWindow(88, QStringLiteral("PASSWORD_HAPUS_SMS"));
