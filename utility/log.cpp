@@ -77,11 +77,15 @@ QString withSkipped(const QString& line, int skipped) {
 // Values from outside (SMS texts, numbers, replies) reach the log: a line break or an
 // escape code in them would forge lines or drive the reader's terminal, so control
 // characters are written as escapes.
-QString escapeLogControls(const QString& text) {
+QString escapeLogControls(const QString& text, bool backslashes) {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
         const char16_t u = c.unicode();
+        if (u == u'\\' && backslashes) {
+            out += QStringLiteral("\\\\");
+            continue;
+        }
         switch (u) {
             case u'\r': out += QStringLiteral("\\r"); break;
             case u'\n': out += QStringLiteral("\\n"); break;

@@ -32,7 +32,8 @@ void WRITE_LOG_PROGRAM(const QString& text, long modem);
 // The log line WRITE_LOG writes for message at time t (without the line break); control
 // characters of the message are written as escapes ("\n", "\x1b").
 QString formatLogLine(const QString& message, const class QDateTime& t);
-QString escapeLogControls(const QString& text);
+// With backslashes true a backslash is doubled too, so the escaped text reads back unambiguously.
+QString escapeLogControls(const QString& text, bool backslashes = false);
 
 // --- Language texts ----------------------------------------------------------
 // Text of key in section of the current language file; the default when missing. At most 254 characters.

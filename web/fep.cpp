@@ -80,25 +80,7 @@ bool isIndexPage(const QString& name) {
            name == QLatin1String("index.html");
 }
 
-QString escapeControls(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        switch (u) {
-            case u'\\': out += QStringLiteral("\\\\"); break;
-            case u'\r': out += QStringLiteral("\\r"); break;
-            case u'\n': out += QStringLiteral("\\n"); break;
-            case u'\t': out += QStringLiteral("\\t"); break;
-            default:
-                if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || u == 0x2028 || u == 0x2029)
-                    out += QStringLiteral("\\x%1").arg(unsigned(u), u > 0xff ? 4 : 2, 16, QLatin1Char('0'));
-                else
-                    out += c;
-        }
-    }
-    return out;
-}
+QString escapeControls(const QString& text) { return escapeLogControls(text, true); }
 
 }  // namespace fep
 
