@@ -268,18 +268,20 @@ KontakWrite updateOnce(const KONTAK& c, const QList<long>& groups) {
     QString error;
     if (!begin(&tx, &error)) return failure(KontakStep::Begin, error);
     const QVariant key = qlonglong(c.ID_KONTAK);
-    KontakWrite w;
-    QList<long> old;
-    if (!readGroups(key, &old, &w)) return w;
-    QList<long> touched = distinctGroups(old + groups);
-    if (!lockGroups(touched, &w)) return w;
     {
+        // The contact row first: a membership being added on another thread is then either
+        // committed and read below, or waits for this write.
         const QString sql = QStringLiteral("select id_kontak from kontak where id_kontak = ? for update");
         bool ok = false;
         const QVariant found = dbScalar(sql, {key}, &ok, &error);
         if (!ok) return failure(KontakStep::FindKontak, error, sql);
         if (!found.isValid() || found.toLongLong() != c.ID_KONTAK) return failure(KontakStep::NotFound, {}, sql);
     }
+    KontakWrite w;
+    QList<long> old;
+    if (!readGroups(key, &old, &w)) return w;
+    const QList<long> touched = distinctGroups(old + groups);
+    if (!lockGroups(touched, &w)) return w;
     {
         const QString sql = QStringLiteral(
             "update kontak set nama_kontak = ?, alamat_kontak = ?, kodepos = ?, id_kota = ?, id_propinsi = ?, "

@@ -153,6 +153,15 @@ TEST_F(ContactFormTest, DeleteRemovesContactMembershipsRulesAndCacheRow) {
     EXPECT_EQ(jum(3), 0);
     EXPECT_FALSE(inCache(7));
 
+    // Loading a missing contact says so in the language of the setting; the form opens empty.
+    for (const QString& language : {glo::BAHASA_INDONESIA, glo::BAHASA_INGGRIS}) {
+        glo::BAHASA.set(language);
+        ContactForm missing(7, 2);
+        EXPECT_EQ(out_.boxes().last(), language == glo::BAHASA_INGGRIS ? QStringLiteral("Contact not found.")
+                                                                     : QStringLiteral("Data Kontak tidak ditemukan."));
+    }
+    glo::BAHASA.set(glo::BAHASA_INDONESIA);
+
     // A missing id: the not-found box, and the form stays open.
     ContactForm g(12345, 4);
     g.show();
