@@ -15,6 +15,7 @@
 #include "common/db.h"
 #include "common/glo.h"
 #include "contacts/polwen.h"
+#include "database/windows/focus_box.h"
 #include "modem/scheduler.h"
 #include "utility/vum.h"
 
@@ -74,6 +75,7 @@ std::vector<ListRow> WINDOW_QUERY_BROWSE_ULTAH(QWidget* parent) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("WINDOW_QUERY_BROWSE_ULTAH"));
     dialog.setWindowTitle(QStringLiteral("Memproses Data......."));
+    new FocusBox(&dialog);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(new QLabel(QStringLiteral("Program sedang memproses data. Mohon ditunggu..."), &dialog));
     auto* bar = new QProgressBar(&dialog);

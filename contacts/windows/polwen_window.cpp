@@ -5,6 +5,7 @@
 
 #include "common/glo.h"
 #include "contacts/polwen.h"
+#include "database/windows/focus_box.h"
 
 namespace tavo::polwen {
 
@@ -13,6 +14,7 @@ QString tx(const QString& indonesian, const QString& english) { return glo::isEn
 QString shown(QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("\n")); }
 
 PolwenWindow::PolwenWindow(QWidget* parent) : QDialog(parent) {
+    new FocusBox(this);
     timer_ = new QTimer(this);
     timer_->setInterval(tickMs());
     connect(timer_, &QTimer::timeout, this, [this] {

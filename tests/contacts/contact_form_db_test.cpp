@@ -5,6 +5,7 @@
 #include "common/glo_scheduler.h"
 #include "common/glo_settings.h"
 #include "contacts/windows/contact_form.h"
+#include "database/windows/focus_box.h"
 #include "tests/contacts/contacts_fixture.h"
 #include "utility/date_numbers.h"
 
@@ -62,6 +63,12 @@ TEST_F(ContactFormTest, NewContactWritesRowGroupsCacheAndCounts) {
     addContactRow(41, QStringLiteral("Ada"), QStringLiteral("+62811"));
     ContactForm f(0, 1);
     f.show();
+    // The focused field is highlighted.
+    ASSERT_NE(f.findChild<FocusBox*>(), nullptr);
+    f.activateWindow();
+    QApplication::setActiveWindow(&f);
+    field(f, "Nama")->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(f.findChild<FocusBox*>()->current(), static_cast<QWidget*>(field(f, "Nama")), 5000);
     set(f, "Nama", QStringLiteral("Budi Santoso"));
     set(f, "Nomor HP", QStringLiteral("+6281234"));
     set(f, "Alamat", QStringLiteral("Jl. Mawar 1"));
