@@ -1,5 +1,7 @@
 #include "database/sync_kontak_sms.h"
 
+#include <QElapsedTimer>
+#include <atomic>
 #include <thread>
 
 #include "common/db.h"
@@ -63,11 +65,27 @@ void BACKGROUND_SINKRONISASI_KONTAK_SMS(const QString& numberIn, const QString& 
     }
 }
 
+namespace {
+std::atomic<int> running{0};
+}
+
 void START_BACKGROUND_SINKRONISASI_KONTAK_SMS(const QString& number, const QString& mode) {
+    ++running;
     std::thread([number, mode] {
         BACKGROUND_SINKRONISASI_KONTAK_SMS(number, mode);
         closeThreadDb();
+        --running;
     }).detach();
+}
+
+bool waitBackgroundSinkronisasiKontakSms(int msecs) {
+    QElapsedTimer t;
+    t.start();
+    while (running.load() > 0) {
+        if (t.elapsed() >= msecs) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 }  // namespace tavo

@@ -8,5 +8,7 @@ namespace tavo {
 void BACKGROUND_SINKRONISASI_KONTAK_SMS(const QString& number, const QString& mode);
 // Runs it on a thread of its own without waiting.
 void START_BACKGROUND_SINKRONISASI_KONTAK_SMS(const QString& number, const QString& mode);
+// Waits up to msecs for the threads it started to end; false when some still run.
+bool waitBackgroundSinkronisasiKontakSms(int msecs);
 
 }  // namespace tavo

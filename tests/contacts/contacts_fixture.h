@@ -29,6 +29,8 @@ protected:
         });
     }
     void TearDown() override {
+        // The name refreshes the windows started use this test's caches.
+        EXPECT_TRUE(waitBackgroundSinkronisasiKontakSms(60000));
         setHeadlessMessageAnswerer({});
         for (QWidget* w : QApplication::topLevelWidgets()) w->close();
         QApplication::processEvents();
