@@ -93,6 +93,15 @@ TEST_F(DesktopEndToEnd, MainWindowOnTheAccessibilityBusReceivesAnSmsAndShutsDown
     expectClient({"click", "push button", "Okay"});
     expectClient({"gone", "label", "Panduan Impor SMS*", "10"});
 
+    // The birthday recipients from the contact list's button: its copy runs behind a progress window, then
+    // the list with its tabs; it stays open and closes with the program.
+    expectClient({"click", "push button", "Ulang Tahun"});
+    expectClient({"has", "dialog", "Daftar Penerima SMS Ulang Tahun", "20"});
+    expectClient({"has", "page tab", "*Grup", "10"});
+    expectClient({"has", "text", "Cari Nama Kontak", "10"});
+    expectClient({"click", "push button", "Hapus"});
+    expectClient({"has", "dialog", "Daftar Penerima SMS Ulang Tahun", "5"});
+
     // An SMS reaching the simulated modem becomes an inbox row.
     sim.receiveSms("+628111222333", "Halo dari ujung ke ujung");
     QElapsedTimer t;
