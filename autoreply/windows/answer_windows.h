@@ -38,6 +38,11 @@ long CARI_KONTAK_SMS_SPAM();
 // "Seting Auto-Reply" (kind 12).
 void SETING_AUTO_REPLY(const QString& flag);
 
+// "Seting Auto-Forward" (kind 13) and its modal rule lists (sender id, 0 when none).
+void SETING_AUTO_FORWARD(const QString& flag);
+long DAFTAR_SETING_AUTO_FORWARD_KONTAK();
+long DAFTAR_SETING_AUTO_FORWARD_GRUP();
+
 namespace lomitar {
 // Registers the windows of this library with the window table (LOMITARWIN_INIT).
 void registerAnswerWindows();

@@ -2,6 +2,7 @@
 
 #include "autoreply/windows/answer_windows.h"
 #include "autoreply/windows/af_server_window.h"
+#include "autoreply/windows/auto_forward_window.h"
 #include "autoreply/windows/auto_reply_window.h"
 #include "autoreply/windows/reg_window.h"
 #include "autoreply/windows/respond_window.h"
@@ -24,6 +25,8 @@ void registerAnswerWindows() {
     registerWindow(25, QStringLiteral("SETING_SMS_SPAM"), [](const QStringList&) -> QWidget* { return new SpamWindow; });
     registerWindow(12, QStringLiteral("SETING_AUTO_REPLY"),
                    [](const QStringList&) -> QWidget* { return new AutoReplyWindow; });
+    registerWindow(13, QStringLiteral("SETING_AUTO_FORWARD"),
+                   [](const QStringList&) -> QWidget* { return new AutoForwardWindow; });
     registerPendingWindow(0, QStringLiteral("IMPORT_AUTO_RESPOND_EXCEL"));
 }
 

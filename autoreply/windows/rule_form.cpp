@@ -62,6 +62,8 @@ void logAndShow(const QString& where, const QString& error) {
 
 long pickContact() { return contactPicker() ? contactPicker()() : CARI_KONTAK(); }
 
+long pickGroup() { return groupPicker() ? groupPicker()() : CARI_GRUP(); }
+
 void setRuleFormPickers(IdPicker group, IdPicker contact) {
     groupPicker() = std::move(group);
     contactPicker() = std::move(contact);
@@ -311,7 +313,7 @@ void RuleForm::addToList(QListWidget* list, long id, bool group) {
     list->setFocus();
 }
 
-void RuleForm::addGroup() { addToList(groups_, groupPicker() ? groupPicker()() : CARI_GRUP(), true); }
+void RuleForm::addGroup() { addToList(groups_, pickGroup(), true); }
 
 void RuleForm::addContact() { addToList(contacts_, pickContact(), false); }
 

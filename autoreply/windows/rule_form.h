@@ -25,8 +25,9 @@ namespace tavo::lomitar {
 // The pickers the form calls (tests put their own in).
 using IdPicker = std::function<long()>;
 void setRuleFormPickers(IdPicker group, IdPicker contact);
-// The contact picker CARI_KONTAK, or the test's.
+// The contact picker CARI_KONTAK / group picker CARI_GRUP, or the test's.
 long pickContact();
+long pickGroup();
 
 class RuleForm : public QDialog {
 public:
