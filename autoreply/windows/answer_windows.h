@@ -22,6 +22,8 @@ void SETING_AUTO_RESPOND_OLD(const QString& flag);
 void SETING_AUTO_RESPOND_GLOBAL();
 // Modal: mode 0 a new rule, 1 the rule of that id.
 void UPDATE_SETING_AUTO_RESPOND(std::uint8_t mode, long id);
+// Modal: keyword rules imported from a workbook.
+void IMPORT_AUTO_RESPOND_EXCEL();
 // Modal group picker: the chosen group's id, 0 when none.
 long CARI_GRUP();
 

@@ -27,7 +27,6 @@ void registerAnswerWindows() {
                    [](const QStringList&) -> QWidget* { return new AutoReplyWindow; });
     registerWindow(13, QStringLiteral("SETING_AUTO_FORWARD"),
                    [](const QStringList&) -> QWidget* { return new AutoForwardWindow; });
-    registerPendingWindow(0, QStringLiteral("IMPORT_AUTO_RESPOND_EXCEL"));
 }
 
 }  // namespace lomitar

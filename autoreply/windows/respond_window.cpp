@@ -295,7 +295,7 @@ void RespondWindow::deleteAll() {
 }
 
 void RespondWindow::importRules() {
-    openWindow(QStringLiteral("IMPORT_AUTO_RESPOND_EXCEL"));
+    IMPORT_AUTO_RESPOND_EXCEL();
     refresh();
 }
 

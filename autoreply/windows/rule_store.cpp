@@ -147,6 +147,62 @@ RuleWrite updateRule(const RespondRule& rule, const std::vector<qint64>& listIds
     return RuleWrite::Saved;
 }
 
+RuleImport importRule(const RespondRule& rule, const std::vector<qint64>& listIds, bool overwrite, QString* error) {
+    auto failedImport = [error](const QString& message) {
+        fail(error, message);
+        return RuleImport::Failed;
+    };
+    DbTransaction tx;
+    if (!tx.started()) return failedImport(tx.error());
+    const QString keywords = rule.kataKunci.trimmed().left(254);
+    bool ok = false;
+    QString e;
+    const QVariant found = dbScalar(QStringLiteral("select id_auto_respond from auto_respond where kata_kunci = ? "
+                                                   "order by id_auto_respond limit 1 for update"),
+                                    {keywords}, &ok, &e);
+    if (!ok) return failedImport(e);
+    const qint64 id = found.toLongLong();
+    RuleImport outcome = RuleImport::Inserted;
+    if (id == 0) {
+        RespondRule r = rule;
+        r.kataKunci = keywords;
+        r.balasan = rule.balasan.trimmed();
+        r.flagSignature.clear();
+        for (int attempt = 0;; ++attempt) {
+            const QVariant next = dbScalar(
+                QStringLiteral("select coalesce(max(id_auto_respond), 0) + 1 from auto_respond for update"), {}, &ok, &e);
+            if (!ok) return failedImport(e);
+            r.id = long(next.toLongLong());
+            DbQuery q;
+            QVariantList values{qint64(r.id)};
+            values += ruleValues(r);
+            if (q.exec(QStringLiteral("insert into auto_respond(id_auto_respond, ") + kRuleColumns +
+                           QStringLiteral(") values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       values))
+                break;
+            if (q.nativeErrorCode() != QLatin1String("1062") || attempt >= 4) return failedImport(q.error());
+        }
+        if (!writeList(r.id, r.flagBalas, listIds, false, error)) return RuleImport::Failed;
+    } else {
+        if (!overwrite) return RuleImport::Skipped;
+        const QVariantList values{rule.balasan.trimmed().left(1600), rule.flagAutoReply, rule.flagAutoForward, rule.flagPersis,
+                                  rule.flagBalas, rule.flagAndOr, rule.kataKunciLike.left(1024),
+                                  QString::number(qBound(0, rule.prioritas, 9)), keywords};
+        if (!dbExec(QStringLiteral("update auto_respond set balasan = ?, flag_auto_reply = ?, flag_auto_forward = ?, "
+                                   "flag_kata_kunci_persis = ?, flag_balas = ?, flag_mengandung_and_or = ?, "
+                                   "kata_kunci_like = ?, level_prioritas = ? where kata_kunci = ?"),
+                    values, &e))
+            return failedImport(e);
+        for (const char* table : {"auto_respond_balas_grup", "auto_respond_balas_kontak"})
+            if (!dbExec(QStringLiteral("delete from %1 where id_auto_respond = ?").arg(QLatin1String(table)), {id}, &e))
+                return failedImport(e);
+        if (!writeList(long(id), rule.flagBalas, listIds, false, error)) return RuleImport::Failed;
+        outcome = RuleImport::Overwritten;
+    }
+    if (!tx.commit()) return failedImport(tx.error());
+    return outcome;
+}
+
 bool deleteRule(long id, QString* error) {
     DbTransaction tx;
     if (!tx.started()) return fail(error, tx.error());

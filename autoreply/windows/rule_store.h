@@ -40,6 +40,11 @@ RuleWrite insertRule(RespondRule& rule, const std::vector<qint64>& listIds, QStr
 RuleWrite updateRule(const RespondRule& rule, const std::vector<qint64>& listIds, QString* error);
 // A rule with both of its lists.
 bool deleteRule(long id, QString* error);
+enum class RuleImport { Inserted, Overwritten, Skipped, Failed };
+// One imported rule: a new keyword list is inserted (new id as insertRule); an existing one
+// is skipped, or with overwrite every rule of that list takes the values (kata_kunci and
+// flag_signature stay) and the found rule's lists are replaced. One transaction.
+RuleImport importRule(const RespondRule& rule, const std::vector<qint64>& listIds, bool overwrite, QString* error);
 // Whether a rule has that keyword list (the database's comparison).
 std::optional<bool> keywordUsed(const QString& kataKunci, QString* error);
 

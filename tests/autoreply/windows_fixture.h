@@ -98,6 +98,7 @@ protected:
         const QString v = GET_KONFIGURASI_TAVO(key, &ok);
         return ok ? v : QStringLiteral("<failed>");
     }
+    static QString text(const QString& sql) { return dbScalar(sql).toString(); }
     static qlonglong settingRows() { return count(QStringLiteral("select count(*) from konfigurasi_tavo")); }
     QStringList messages() const {
         QStringList out;
