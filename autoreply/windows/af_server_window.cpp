@@ -12,6 +12,7 @@
 #include "autoreply/windows/answer_windows.h"
 #include "autoreply/windows/rule_form.h"
 #include "autoreply/windows/window_kit.h"
+#include "database/windows/focus_box.h"
 #include "common/glo_settings.h"
 #include "compose/sent.h"
 #include "database/lookup_kontak.h"
@@ -76,6 +77,7 @@ AfServerWindow::AfServerWindow(QWidget* parent) : QWidget(parent) {
     mustBeContact_->setChecked(glo::AUTO_FORWARD_GLOBAL_KONTAK_HARUS_TERDAFTAR.get() == QLatin1String("Y"));
     showNumber();
 
+    new FocusBox(this);
     connect(search, &QPushButton::clicked, this, &AfServerWindow::pickServer);
     connect(save_, &QPushButton::clicked, this, [this] { save(); });
     connect(close, &QPushButton::clicked, this, &QWidget::close);

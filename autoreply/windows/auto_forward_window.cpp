@@ -20,6 +20,7 @@
 #include "autoreply/windows/answer_windows.h"
 #include "autoreply/windows/rule_form.h"
 #include "autoreply/windows/window_kit.h"
+#include "database/windows/focus_box.h"
 #include "common/db.h"
 #include "common/glo_settings.h"
 #include "database/lookup_kontak.h"
@@ -180,6 +181,7 @@ ForwardRuleList::ForwardRuleList(bool contacts, QWidget* parent) : QDialog(paren
     connect(table_, &QTableWidget::cellDoubleClicked, this, &ForwardRuleList::choose);
     connect(pick, &QPushButton::clicked, this, &ForwardRuleList::choose);
     ADD_THREAD_RECORD(contacts ? KIND_LIST_KONTAK : KIND_LIST_GRUP, this);
+    new FocusBox(this);
     closeOnExit(this);
 }
 
@@ -412,6 +414,7 @@ AutoForwardWindow::AutoForwardWindow(QWidget* parent) : QWidget(parent) {
     groupState();
     contactState();
 
+    new FocusBox(this);
     // Pickers.
     for (PickedField* f : {&globalContact_, &globalGroup_, &groupTargetContact_, &groupTargetGroup_,
                            &contactTargetContact_, &contactTargetGroup_, &inContact_}) {

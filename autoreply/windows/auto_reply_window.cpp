@@ -24,6 +24,7 @@
 #include "autoreply/windows/answer_windows.h"
 #include "autoreply/windows/rule_form.h"
 #include "autoreply/windows/window_kit.h"
+#include "database/windows/focus_box.h"
 #include "common/db.h"
 #include "common/glo_settings.h"
 #include "database/settings_table.h"
@@ -154,6 +155,7 @@ ReplyRuleForm::ReplyRuleForm(std::uint8_t mode, qint64 id, std::vector<ReplyRow>
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     ADD_THREAD_RECORD(KIND_FORM_AUTO_REPLY, this);
+    new FocusBox(this);
     closeOnExit(this);
 }
 
@@ -368,6 +370,7 @@ AutoReplyWindow::AutoReplyWindow(QWidget* parent) : QWidget(parent) {
     if (model_->rowCount() > 0) table_->selectRow(0);
     showSelected();
 
+    new FocusBox(this);
     connect(smaller, &QPushButton::clicked, this, [this] { replyFontSmaller(global_); });
     connect(bigger, &QPushButton::clicked, this, [this] { replyFontBigger(global_); });
     connect(add, &QPushButton::clicked, this, &AutoReplyWindow::newRule);

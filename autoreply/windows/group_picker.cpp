@@ -12,6 +12,7 @@
 
 #include "autoreply/windows/answer_windows.h"
 #include "autoreply/windows/window_kit.h"
+#include "database/windows/focus_box.h"
 #include "database/windows/group_page_model.h"
 #include "utility/window_registry.h"
 
@@ -57,6 +58,7 @@ GroupPicker::GroupPicker(QWidget* parent) : QDialog(parent) {
     table_->installEventFilter(this);
     if (model_->rowCount() > 0) table_->selectRow(0);
     ADD_THREAD_RECORD(KIND_CARI_GRUP, this);
+    new FocusBox(this);
     closeOnExit(this);
 }
 

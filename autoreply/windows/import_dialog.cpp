@@ -26,6 +26,7 @@
 #include "autoreply/windows/answer_windows.h"
 #include "autoreply/windows/rule_store.h"
 #include "autoreply/windows/window_kit.h"
+#include "database/windows/focus_box.h"
 #include "common/db.h"
 #include "common/glo_settings.h"
 #include "database/rows_kontak.h"
@@ -276,6 +277,7 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent) {
         reply_->setPlainText(row >= 0 && row < int(records_.size()) ? records_[size_t(row)].balasan : QString());
     });
     ADD_THREAD_RECORD(KIND_IMPORT, this);
+    new FocusBox(this);
     closeOnExit(this);
 }
 

@@ -21,6 +21,7 @@
 
 #include "autoreply/windows/answer_windows.h"
 #include "autoreply/windows/window_kit.h"
+#include "database/windows/focus_box.h"
 #include "common/glo_settings.h"
 #include "common/clock.h"
 #include "database/modem_choice.h"
@@ -348,6 +349,7 @@ RegWindow::RegWindow(QWidget* parent) : QWidget(parent) {
     group_->setEnabled(move_->isChecked());
     showExample();
 
+    new FocusBox(this);
     for (int r = FormatWrong; r <= UnregUnknown; ++r) replies_[r]->installEventFilter(this);
     connect(format_, &QComboBox::currentIndexChanged, this, [this] { showExample(); });
     connect(move_, &QCheckBox::toggled, group_, &QWidget::setEnabled);

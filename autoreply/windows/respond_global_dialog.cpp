@@ -17,6 +17,7 @@
 
 #include "autoreply/windows/answer_windows.h"
 #include "autoreply/windows/window_kit.h"
+#include "database/windows/focus_box.h"
 #include "common/glo_settings.h"
 #include "database/settings_table.h"
 #include "utility/window_registry.h"
@@ -172,6 +173,7 @@ RespondGlobalDialog::RespondGlobalDialog(QWidget* parent) : QDialog(parent) {
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     new QShortcut(QKeySequence::SelectAll, reply_, [this] { reply_->selectAll(); }, Qt::WidgetShortcut);
     ADD_THREAD_RECORD(KIND_AUTO_RESPOND_GLOBAL, this);
+    new FocusBox(this);
     closeOnExit(this);
 }
 

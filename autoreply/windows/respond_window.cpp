@@ -18,6 +18,7 @@
 #include "autoreply/windows/answer_windows.h"
 #include "autoreply/windows/rule_store.h"
 #include "autoreply/windows/window_kit.h"
+#include "database/windows/focus_box.h"
 #include "common/db.h"
 #include "common/glo_autoreply.h"
 #include "common/glo_settings.h"
@@ -194,6 +195,7 @@ RespondWindow::RespondWindow(bool older, QWidget* parent) : QWidget(parent) {
     switch_->setChecked(glo::AKTIFKAN_AUTO_RESPOND_FIXED.get() == QLatin1String("Y"));
     layout->addWidget(switch_);
     resize(760, 520);
+    new FocusBox(this);
 
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
         model_->setWord(text);

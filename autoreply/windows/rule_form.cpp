@@ -22,6 +22,7 @@
 #include "autoreply/lomitar.h"
 #include "autoreply/windows/answer_windows.h"
 #include "autoreply/windows/window_kit.h"
+#include "database/windows/focus_box.h"
 #include "common/db.h"
 #include "common/glo_settings.h"
 #include "compose/sent.h"
@@ -261,6 +262,7 @@ RuleForm::RuleForm(std::uint8_t mode, long id, QWidget* parent) : QDialog(parent
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     new QShortcut(QKeySequence::SelectAll, reply_, [this] { reply_->selectAll(); }, Qt::WidgetShortcut);
     ADD_THREAD_RECORD(KIND_FORM_AUTO_RESPOND, this);
+    new FocusBox(this);
     closeOnExit(this);
 }
 

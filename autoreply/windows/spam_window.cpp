@@ -18,6 +18,7 @@
 #include "autoreply/windows/answer_windows.h"
 #include "autoreply/windows/rule_form.h"
 #include "autoreply/windows/window_kit.h"
+#include "database/windows/focus_box.h"
 #include "common/db.h"
 #include "common/glo_settings.h"
 #include "database/lookup_kontak.h"
@@ -164,6 +165,7 @@ SpamWindow::SpamWindow(QWidget* parent) : QWidget(parent) {
         rows.push_back({n, GET_NAMA_KONTAK(n).left(60)});
     }
     model_->setRows(std::move(rows));
+    new FocusBox(this);
 
     connect(keywords_, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = keywords_->toPlainText();

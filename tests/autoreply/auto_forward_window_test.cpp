@@ -185,3 +185,61 @@ TEST_F(autoreplyForwardWindow, EditThenCancelChangesNothing) {
 
 }  // namespace
 }  // namespace tavo::test
+
+#include <QAbstractSpinBox>
+#include <QPlainTextEdit>
+#include <QTableView>
+
+#include "autoreply/windows/af_server_window.h"
+#include "autoreply/windows/auto_reply_window.h"
+#include "autoreply/windows/group_picker.h"
+#include "autoreply/windows/import_dialog.h"
+#include "autoreply/windows/reg_window.h"
+#include "autoreply/windows/respond_global_dialog.h"
+#include "autoreply/windows/respond_window.h"
+#include "autoreply/windows/spam_window.h"
+#include "database/windows/focus_box.h"
+
+namespace tavo::test {
+namespace {
+
+// Every window frames its focused control and names every control a user operates.
+TEST_F(autoreplyForwardWindow, EveryWindowHasItsFocusBoxAndNamedControls) {
+    std::vector<lomitar::ReplyRow> rows;
+    std::vector<std::unique_ptr<QWidget>> windows;
+    windows.emplace_back(new lomitar::RespondWindow(false));
+    windows.emplace_back(new lomitar::RespondWindow(true));
+    windows.emplace_back(new lomitar::RespondGlobalDialog);
+    windows.emplace_back(new lomitar::RuleForm(0, 0));
+    windows.emplace_back(new lomitar::GroupPicker);
+    windows.emplace_back(new lomitar::ImportDialog);
+    windows.emplace_back(new lomitar::RegWindow);
+    windows.emplace_back(new lomitar::SpamWindow);
+    windows.emplace_back(new lomitar::AfServerWindow);
+    windows.emplace_back(new lomitar::AutoReplyWindow);
+    windows.emplace_back(new lomitar::ReplyRuleForm(0, 0, rows));
+    windows.emplace_back(new AutoForwardWindow);
+    windows.emplace_back(new lomitar::ForwardRuleList(true));
+    for (const auto& w : windows) {
+        const std::string name = w->objectName().toStdString();
+        EXPECT_NE(w->findChild<FocusBox*>(), nullptr) << name;
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            const bool operated = qobject_cast<QAbstractButton*>(c) || qobject_cast<QPlainTextEdit*>(c) ||
+                                  qobject_cast<QComboBox*>(c) || qobject_cast<QAbstractSpinBox*>(c) ||
+                                  qobject_cast<QTableView*>(c) ||
+                                  (qobject_cast<QLineEdit*>(c) && !qobject_cast<QAbstractSpinBox*>(c->parentWidget()) &&
+                                   !qobject_cast<QComboBox*>(c->parentWidget()));
+            if (!operated || c->inherits("QTabBar") || c->parentWidget()->inherits("QTabBar") ||
+                (c->inherits("QAbstractScrollArea") && !qobject_cast<QTableView*>(c) && !qobject_cast<QPlainTextEdit*>(c)))
+                continue;
+            // Header corners and tab scrollers belong to their table or tab bar.
+            if (c->inherits("QToolButton") || c->inherits("QTableCornerButton")) continue;
+            const auto* b = qobject_cast<QAbstractButton*>(c);
+            EXPECT_TRUE(!c->accessibleName().isEmpty() || (b && !b->text().trimmed().isEmpty()))
+                << name << " " << c->metaObject()->className() << " " << c->objectName().toStdString();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tavo::test
