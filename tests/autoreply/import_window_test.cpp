@@ -1,6 +1,7 @@
 // The keyword rule import: workbooks written by the test, verified and imported offscreen.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -171,6 +172,30 @@ TEST_F(autoreplyImport, ContactThatCannotBeCreatedIsNotListed) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from auto_respond_balas_kontak")), 0);
     ASSERT_GE(boxes.size(), 2u);
     EXPECT_TRUE(boxes[0].message.startsWith(QStringLiteral("Tidak bisa menambahkan data kontak.\r\n")));
+}
+
+// An .xls workbook (written by python3-xlwt) verifies as an .xlsx one does.
+TEST_F(autoreplyImport, XlsWorkbookIsRead) {
+    const QString path = dir_.filePath(QStringLiteral("rules.xls"));
+    const QString script = QStringLiteral(
+        "import sys, xlwt\n"
+        "b = xlwt.Workbook(); s = b.add_sheet('Sheet1')\n"
+        "rows = [['KATA KUNCI','JENIS','AND/OR','SMS BALASAN','AR','AF','FILTER','SYARAT','PRIORITAS'],\n"
+        "        ['info,harga','Terkandung','OR','Harga naik','YA','','','',4],\n"
+        "        ['jadwal','Persis','','Senin','','','','','x']]\n"
+        "for r, row in enumerate(rows):\n"
+        "    for c, v in enumerate(row): s.write(r, c, v)\n"
+        "b.save(sys.argv[1])\n");
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    if (python.exitCode() != 0) GTEST_SKIP() << "python3-xlwt is missing: " << python.readAllStandardError().toStdString();
+    ImportDialog d;
+    verify(d, path);
+    ASSERT_EQ(d.records().size(), 1u);
+    EXPECT_EQ(d.records()[0].like, QStringLiteral("(INFO|HARGA)"));
+    EXPECT_EQ(d.records()[0].prioritas, QStringLiteral("4"));
+    EXPECT_EQ(boxes.size(), 1u);  // the row with priority x
 }
 
 TEST_F(autoreplyImport, ShippedExampleWorkbookVerifies) {
