@@ -520,7 +520,6 @@ bool paintReport(const ReportDocument& doc, QPainter& painter, QPagedPaintDevice
     QPen pen(Qt::black);
     pen.setWidthF(5);
     painter.setPen(pen);
-    int lastPercent = -1;
     const std::size_t n = doc.pages.size();
     quint8 current = 255;
     bool ok = true;
@@ -544,10 +543,7 @@ bool paintReport(const ReportDocument& doc, QPainter& painter, QPagedPaintDevice
             }
             painter.drawText(QPointF(item.x, item.y), item.text);
         }
-        if (progress) {
-            const int percent = int((p + 1) * 100 / n);
-            if (percent != lastPercent) progress(lastPercent = percent);
-        }
+        if (progress) progress(int((p + 1) * 100 / n));
     }
     painter.restore();
     return ok;

@@ -66,7 +66,8 @@ bool layoutReport(const QString& report, const ReportData& data, const QHash<QSt
 // A4 in the document's orientation, the whole paper addressable (the layout keeps its own margins).
 void preparePrinter(QPrinter& printer, const ReportDocument& doc);
 // Draws every page on a painter that is active on a paged device prepared as above;
-// scale: device units per layout unit. False when cancelled or a new page failed.
+// scale: device units per layout unit; progress is called after every page. False when
+// cancelled or a new page failed.
 bool paintReport(const ReportDocument& doc, QPainter& painter, QPagedPaintDevice& device, double scale,
                  const std::atomic<bool>* cancel = nullptr, const std::function<void(int)>& progress = {});
 // Writes the document as a PDF file; an empty text on success, else the failure in words.

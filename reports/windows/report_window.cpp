@@ -9,6 +9,7 @@
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/glo.h"
+#include "database/windows/focus_box.h"
 #include "utility/vum.h"
 #include "utility/windows/print_window.h"
 
@@ -47,6 +48,7 @@ ReportWindow::ReportWindow(const QString& title, QWidget* parent) : QDialog(pare
         if (glo::FLAG_EXIT_PROGRAM.load() != 0) close();
     });
     exitWatch->start(1000);
+    new FocusBox(this);
 }
 
 ReportWindow::~ReportWindow() { stopWorker(); }

@@ -15,6 +15,7 @@
 #include "common/db.h"
 #include "common/glo.h"
 #include "common/glo_settings.h"
+#include "database/windows/focus_box.h"
 #include "reports/report_rows.h"
 #include "reports/windows/contact_report_window.h"
 #include "reports/windows/message_report_window.h"
@@ -384,6 +385,7 @@ TEST_F(ReportsTest, MessageWindowAsksForDatesAndContactAndPrintsTheSelectedMessa
 
 TEST_F(ReportsTest, SentWindowChannelListAndItsChoice) {
     MessageReportWindow w(MessageTable::Sent, "0");
+    EXPECT_NE(w.findChild<FocusBox*>(), nullptr) << "the focus highlight";
     QComboBox* list = w.channelList();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->count(), glo::MAX_MODEM + 2);

@@ -107,8 +107,9 @@ PrintJobResult runPrintJob(const PrintJob& job, const std::atomic<bool>* cancel,
     const auto layoutProgress = [&](int p) {
         if (progress) progress(paints ? p / 2 : p);
     };
+    int lastPaint = -1;
     const auto paintProgress = [&](int p) {
-        if (progress) progress(50 + p / 2);
+        if (progress && p != lastPaint) progress(50 + (lastPaint = p) / 2);
     };
     const ReportData empty;
     if (!layoutReport(job.report, job.data ? *job.data : empty, job.formulas,
@@ -210,7 +211,7 @@ PrintWindow::PrintWindow(const QString& report, ReportRows data, const QStringLi
 
     auto* exitWatch = new QTimer(this);
     connect(exitWatch, &QTimer::timeout, this, [this] {
-        if (glo::FLAG_EXIT_PROGRAM.load() == 0) return;
+        if (glo::FLAG_EXIT_PROGRAM.load() == 0 || previewPainting_) return;
         if (preview_) preview_->reject();
         close();
     });
@@ -318,11 +319,24 @@ void PrintWindow::showPreview(std::shared_ptr<ReportDocument> document) {
     preparePrinter(printer, *document);
     QPrintPreviewDialog preview(&printer, this);
     preview.setWindowTitle(QStringLiteral("Tavo-SMS"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [document](QPrinter* target) {
+    // The preview takes every page at once on this thread: the windows keep being drawn
+    // and the exit flag is seen while it does (input goes to the modal preview only).
+    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [this, document](QPrinter* target) {
         QPainter painter;
         if (!painter.begin(target)) return;
-        paintReport(*document, painter, *target, target->resolution() / REPORT_UNITS_PER_INCH);
+        previewPainting_ = true;
+        std::atomic<bool> stop{false};
+        progress_->setValue(0);
+        progress_->setVisible(document->pages.size() > 50);
+        int lastPercent = -1;
+        paintReport(*document, painter, *target, target->resolution() / REPORT_UNITS_PER_INCH, &stop, [&](int percent) {
+            if (percent != lastPercent) progress_->setValue(lastPercent = percent);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (glo::FLAG_EXIT_PROGRAM.load() != 0) stop = true;
+        });
         painter.end();
+        progress_->setVisible(false);
+        previewPainting_ = false;
     });
     preview_ = &preview;
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);

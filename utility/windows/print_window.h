@@ -104,6 +104,7 @@ private:
     QThread* worker_ = nullptr;
     std::atomic<bool> cancel_{false};
     QPrintPreviewDialog* preview_ = nullptr;
+    bool previewPainting_ = false;
 };
 
 // The print service of the reports: report name ("lap\inbox" and the like), its rows,
