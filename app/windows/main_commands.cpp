@@ -34,6 +34,8 @@
 #include "masking/mask.h"
 #include "services/desktop_tools.h"
 #include "services/ulk.h"
+#include "utility/report_layout.h"
+#include "utility/windows/print_window.h"
 #include "utility/small_services.h"
 #include "utility/vum.h"
 
@@ -465,37 +467,25 @@ void MainWindow::maskingWebLogin() {
 void MainWindow::printSchedules() {
     QAction* button = action(QStringLiteral("CETAK_PENJADWALAN"));
     button->setEnabled(false);
-    const QString folder = glo::ROOT_USER_PUBLIC.get().isEmpty() ? QDir::tempPath()
-                                                                  : glo::ROOT_USER_PUBLIC.get() + QStringLiteral("/tmp");
-    QDir().mkpath(folder);
-    QString path;
-    do {
-        path = folder + QStringLiteral("/st%1.csv").arg(QRandomGenerator::global()->bounded(1, 100001));
-    } while (QFile::exists(path));
     // Every schedule of the list's cache in id order.
-    TableWriter writer;
-    const QList<TableColumn> columns = {{QStringLiteral("TGL_MULAI")},  {QStringLiteral("FLAG_KIRIM")},
-                                        {QStringLiteral("KETERANGAN")}, {QStringLiteral("STR_COMMAND")},
-                                        {QStringLiteral("TGL_MULAI2")}, {QStringLiteral("ID_HARDWARE")},
-                                        {QStringLiteral("PANJANG")},    {QStringLiteral("KET2")}};
-    bool written = writer.open(path, TableFileKind::Csv, columns);
-    if (written) {
-        CacheFile cache(CacheKind::SentJadwal);
-        if (cache.open()) {
-            for (const QVariantList& row : cache.allRows()) {
-                SENT_JADWAL_LIST_TPS j;
-                fromCacheRow(row, &j);
-                const QString start = j.TGL_MULAI.isValid() ? j.TGL_MULAI.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-                writer.addRow({start, j.FLAG_KIRIM, j.KETERANGAN_FLAG_KIRIM, j.STR_COMMAND, start,
-                               QString::number(j.ID_HARDWARE), QString::number(j.PESAN_SMS.trimmed().size()),
-                               j.PESAN_SMS.left(2000)});
-            }
+    auto rows = std::make_shared<ReportData>(scheduleReportFields());
+    CacheFile cache(CacheKind::SentJadwal);
+    if (cache.open()) {
+        for (const QVariantList& row : cache.allRows()) {
+            SENT_JADWAL_LIST_TPS j;
+            fromCacheRow(row, &j);
+            const std::size_t r = rows->addRow();
+            rows->set(r, QStringLiteral("TGL_MULAI"), j.TGL_MULAI);
+            rows->set(r, QStringLiteral("FLAG_KIRIM"), j.FLAG_KIRIM);
+            rows->set(r, QStringLiteral("KETERANGAN"), j.KETERANGAN_FLAG_KIRIM);
+            rows->set(r, QStringLiteral("PERINTAH"), j.STR_COMMAND);
+            rows->set(r, QStringLiteral("ID_HARDWARE"), QString::number(j.ID_HARDWARE));
+            rows->set(r, QStringLiteral("PANJANG"), QString::number(j.PESAN_SMS.trimmed().size()));
+            rows->set(r, QStringLiteral("KET2"), j.PESAN_SMS.left(2000));
         }
-        written = writer.close();
     }
-    if (!written) MESSAGEEX(writer.error(), CAPTION, MSG_EXCLAMATION);
     button->setEnabled(true);
-    runModalWindow(QStringLiteral("CETAK"), {QStringLiteral("sent_jadwal"), path}, QStringLiteral("Cetak"));
+    CETAK(QStringLiteral("lap\\sent_jadwal"), rows);
 }
 
 void MainWindow::handOver(const QString& label) {

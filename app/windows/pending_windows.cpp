@@ -22,7 +22,6 @@ void registerPendingWindows() {
 
     // Modal windows that answer (runModalWindow).
     registerPendingWindow(88, QStringLiteral("PASSWORD_HAPUS_SMS"));
-    registerPendingWindow(0, QStringLiteral("CETAK"));
 
     // Commands of the main window's embedded forms and of the program lock.
     registerPendingWindow(0, QStringLiteral("KUNCI_PROGRAM"));

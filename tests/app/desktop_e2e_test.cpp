@@ -93,6 +93,13 @@ TEST_F(DesktopEndToEnd, MainWindowOnTheAccessibilityBusReceivesAnSmsAndShutsDown
     expectClient({"click", "push button", "Okay"});
     expectClient({"gone", "label", "Panduan Impor SMS*", "10"});
 
+    // A report window from its list button: its filter and buttons, closed by " Kelua&r".
+    expectClient({"click", "push button", "Cetak"});
+    expectClient({"has", "dialog", "Cetak *", "15"});
+    expectClient({"has", "radio button", "Tanpa Grup", "10"});
+    expectClient({"click", "push button", "Keluar"});
+    expectClient({"gone", "dialog", "Cetak *", "10"});
+
     // The birthday recipients from the contact list's button: its copy runs behind a progress window, then
     // the list with its tabs; it stays open and closes with the program.
     expectClient({"click", "push button", "Ulang Tahun"});

@@ -277,6 +277,24 @@ TEST_F(PrintWindowTest, ContactReportTwoLineTitleGroupsInOrderWithCountsAndUserF
     EXPECT_TRUE(text.contains("17-05-1990"));
 }
 
+TEST_F(PrintWindowTest, ScheduleListHasItsTitleHeadsAndRows) {
+    auto d = std::make_shared<ReportData>(scheduleReportFields());
+    const std::size_t r = d->addRow();
+    d->set(r, "TGL_MULAI", QDate(2026, 7, 1));
+    d->set(r, "FLAG_KIRIM", QStringLiteral("grup"));
+    d->set(r, "KETERANGAN", QStringLiteral("Grup Pelanggan"));
+    d->set(r, "PERINTAH", QStringLiteral("tiap bulan"));
+    d->set(r, "ID_HARDWARE", QStringLiteral("9903"));
+    d->set(r, "PANJANG", QStringLiteral("12"));
+    d->set(r, "KET2", QStringLiteral("Tagihan siap"));
+    const QString file = path("jadwal.pdf");
+    EXPECT_EQ(printPdf(QStringLiteral("lap\\sent_jadwal"), d, {}, file), OUTPUT_PDF);
+    const QString text = pdfText(file);
+    for (const char* s : {"DAFTAR SMS TERJADWAL", "Tgl. Mulai", "Kirim ke", "Keterangan", "Perintah", "Modem", "Panjang",
+                          "Pesan", "01-07-2026", "grup", "Grup Pelanggan", "tiap bulan", "9903", "Tagihan siap"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
+}
+
 TEST_F(PrintWindowTest, ScreenOpensTheMaximizedPreviewAndPrintingTwiceWorks) {
     PrintWindow w(QStringLiteral("lap\\sent"), messageRows(30), {});
     w.show();
