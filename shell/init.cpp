@@ -1,5 +1,6 @@
 #include <atomic>
 
+#include "shell/windows/settings_dialog.h"
 #include "shell/zarn.h"
 #include "utility/vum.h"
 
@@ -11,6 +12,7 @@ std::atomic<bool> initDone{false};
 void ZARN_INIT() {
     if (initDone.exchange(true)) return;
     VUM_INIT();
+    registerSettingsWindows();
 }
 
 void ZARN_KILL() {
