@@ -47,12 +47,6 @@ long pickRule(bool contacts) {
 
 QString yn(bool on) { return on ? QStringLiteral("Y") : QStringLiteral("T"); }
 
-QLabel* wrapped(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    return l;
-}
-
 void logAndShow(const QString& where, const QString& error) {
     WRITE_LOG(where);
     WRITE_LOG(error);
@@ -317,26 +311,12 @@ AutoForwardWindow::AutoForwardWindow(QWidget* parent) : QWidget(parent) {
     header_ = new QCheckBox(lt(" Tambahkan nomor pengirim ke &Header (di awal SMS)", " Add the sender number to &Header"), p4);
     nameControl(header_, header_->text());
     l4->addWidget(header_);
-    auto* filter = new QGroupBox(lt(" Filter Modem : ", " Modem Filter :"), p4);
-    auto* lf = new QVBoxLayout(filter);
-    lf->addWidget(wrapped(QStringLiteral("Untuk SMS yang diterima, teruskan(forward) menggunakan modem : "), filter));
-    same_ = new QRadioButton(QStringLiteral(" Sesuai dengan pesan diterima"), filter);
-    lf->addWidget(same_);
-    lf->addWidget(wrapped(QStringLiteral("Misal : SMS diterima oleh modem ke-1, akan diteruskan melalui modem ke-1."), filter));
-    auto* fixedRow = new QHBoxLayout;
-    fixed_ = new QRadioButton(QStringLiteral(" Tertentu. Pilihan modem : "), filter);
-    channelBox_ = channelListBox(filter);
-    nameControl(channelBox_, QStringLiteral("Pilihan modem"));
-    fixedRow->addWidget(fixed_);
-    fixedRow->addWidget(channelBox_);
-    fixedRow->addStretch();
-    lf->addLayout(fixedRow);
-    hint_ = wrapped(QString(), filter);
-    lf->addWidget(hint_);
-    auto* radios = new QButtonGroup(this);
-    radios->addButton(same_);
-    radios->addButton(fixed_);
-    l4->addWidget(filter);
+    const ModemFilterBox mf = modemFilterBox(QStringLiteral("Untuk SMS yang diterima, teruskan(forward) menggunakan modem : "), QStringLiteral(" Tertentu. Pilihan modem : "), p4);
+    same_ = mf.same;
+    fixed_ = mf.fixed;
+    channelBox_ = mf.channel;
+    hint_ = mf.hint;
+    l4->addWidget(mf.box);
     l4->addStretch();
 
     auto* p5 = new QWidget(tabs);
@@ -446,7 +426,7 @@ AutoForwardWindow::AutoForwardWindow(QWidget* parent) : QWidget(parent) {
     connect(header_, &QCheckBox::toggled, this, [](bool on) { saveSetting(QStringLiteral("AFHEADER"), yn(on)); });
     connect(skip_, &QCheckBox::toggled, this, [](bool on) { saveSetting(QStringLiteral("AFSKIPJAM"), yn(on)); });
     connect(hours_, &QSpinBox::valueChanged, this, [](int h) { saveSetting(QStringLiteral("AFBATASJAM"), QString::number(h)); });
-    connect(radios, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool on) {
+    connect(mf.radios, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool on) {
         if (on) storeChannel();
     });
     connect(channelBox_, &QComboBox::textActivated, this, [this](const QString& text) {

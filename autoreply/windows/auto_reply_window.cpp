@@ -37,12 +37,6 @@ namespace {
 
 inline constexpr std::uint8_t KIND_FORM_AUTO_REPLY = 83;  // "S"
 
-QLabel* wrapped(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    return l;
-}
-
 QPushButton* tipButton(const QString& text, const QString& tip, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setToolTip(tip);
@@ -279,26 +273,12 @@ AutoReplyWindow::AutoReplyWindow(QWidget* parent) : QWidget(parent) {
     auto* p3 = new QWidget(tabs);
     tabs->addTab(p3, lt(" Lain-lain", " Other"));
     auto* l3 = new QVBoxLayout(p3);
-    auto* filter = new QGroupBox(lt(" Filter Modem : ", " Modem Filter :"), p3);
-    auto* lf = new QVBoxLayout(filter);
-    lf->addWidget(wrapped(QStringLiteral("Untuk SMS yang diterima, balas (reply) menggunakan modem :"), filter));
-    same_ = new QRadioButton(QStringLiteral(" Sesuai dengan pesan diterima"), filter);
-    lf->addWidget(same_);
-    lf->addWidget(wrapped(QStringLiteral("Misal : SMS diterima oleh modem ke-1, akan diteruskan melalui modem ke-1."), filter));
-    auto* fixedRow = new QHBoxLayout;
-    fixed_ = new QRadioButton(QStringLiteral(" Tertentu. Pilihan modem :"), filter);
-    channelBox_ = channelListBox(filter);
-    nameControl(channelBox_, QStringLiteral("Pilihan modem"));
-    fixedRow->addWidget(fixed_);
-    fixedRow->addWidget(channelBox_);
-    fixedRow->addStretch();
-    lf->addLayout(fixedRow);
-    hint_ = wrapped(QString(), filter);
-    lf->addWidget(hint_);
-    auto* radios = new QButtonGroup(this);
-    radios->addButton(same_);
-    radios->addButton(fixed_);
-    l3->addWidget(filter);
+    const ModemFilterBox mf = modemFilterBox(QStringLiteral("Untuk SMS yang diterima, balas (reply) menggunakan modem :"), QStringLiteral(" Tertentu. Pilihan modem :"), p3);
+    same_ = mf.same;
+    fixed_ = mf.fixed;
+    channelBox_ = mf.channel;
+    hint_ = mf.hint;
+    l3->addWidget(mf.box);
     auto* repeat = new QGroupBox(QStringLiteral(" Untuk menghindari pengulangan : "), p3);
     auto* lr = new QVBoxLayout(repeat);
     skip_ = new QCheckBox(QStringLiteral(" Auto-Reply tidak dijalankan (SMS tidak dikirim) jika nomor penerima dan isi "

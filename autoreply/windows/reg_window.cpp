@@ -50,12 +50,6 @@ const char* const kExamples[] = {
 
 QString yn(bool on) { return on ? QStringLiteral("Y") : QStringLiteral("T"); }
 
-QLabel* wrapped(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    return l;
-}
-
 QPushButton* tipButton(const QString& text, const QString& tip, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setToolTip(tip);

@@ -28,12 +28,6 @@ namespace {
 
 inline constexpr std::uint8_t KIND_AUTO_RESPOND_GLOBAL = 20;
 
-QLabel* wrapped(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    return l;
-}
-
 }  // namespace
 
 RespondGlobalDialog::RespondGlobalDialog(QWidget* parent) : QDialog(parent) {

@@ -1,10 +1,15 @@
 #include "autoreply/windows/window_kit.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "common/glo.h"
 #include "common/glo_modem.h"
@@ -105,6 +110,36 @@ long channelOfListText(const QString& text, long current, QString* hint) {
         return digits.toLong();
     }
     return current;
+}
+
+QLabel* wrapped(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    return l;
+}
+
+ModemFilterBox modemFilterBox(const QString& intro, const QString& fixedCaption, QWidget* parent) {
+    ModemFilterBox f{};
+    f.box = new QGroupBox(lt(" Filter Modem : ", " Modem Filter :"), parent);
+    auto* lf = new QVBoxLayout(f.box);
+    lf->addWidget(wrapped(intro, f.box));
+    f.same = new QRadioButton(QStringLiteral(" Sesuai dengan pesan diterima"), f.box);
+    lf->addWidget(f.same);
+    lf->addWidget(wrapped(QStringLiteral("Misal : SMS diterima oleh modem ke-1, akan diteruskan melalui modem ke-1."), f.box));
+    auto* fixedRow = new QHBoxLayout;
+    f.fixed = new QRadioButton(fixedCaption, f.box);
+    f.channel = channelListBox(f.box);
+    nameControl(f.channel, QStringLiteral("Pilihan modem"));
+    fixedRow->addWidget(f.fixed);
+    fixedRow->addWidget(f.channel);
+    fixedRow->addStretch();
+    lf->addLayout(fixedRow);
+    f.hint = wrapped(QString(), f.box);
+    lf->addWidget(f.hint);
+    f.radios = new QButtonGroup(f.box);
+    f.radios->addButton(f.same);
+    f.radios->addButton(f.fixed);
+    return f;
 }
 
 }  // namespace tavo::lomitar

@@ -6,9 +6,12 @@
 
 #include "utility/vum.h"
 
+class QButtonGroup;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
+class QRadioButton;
 class QWidget;
 
 namespace tavo::lomitar {
@@ -26,6 +29,8 @@ std::uint8_t sayOnly(const QString& text, long kind = MSG_INFORMATION);
 // A label for field: its buddy, and the caption (without "&") as the field's accessible name.
 QLabel* buddyLabel(const QString& caption, QWidget* field, QWidget* parent);
 void nameControl(QWidget* control, const QString& caption);
+// A word-wrapped label.
+QLabel* wrapped(const QString& text, QWidget* parent);
 
 // Closes window once glo::FLAG_EXIT_PROGRAM is set (checked every second).
 void closeOnExit(QWidget* window);
@@ -43,5 +48,17 @@ QString channelListText(long channel);
 // "Masking" 9903, "Modem n" n (hint emptied); any other text keeps current (hint emptied).
 long channelOfListText(const QString& text, long current, QString* hint = nullptr);
 QString otomatisHint();
+
+// The "Filter Modem" box of the reply and forward windows: the same modem as the received
+// SMS, or a chosen channel with its hint below; intro is the box's first line.
+struct ModemFilterBox {
+    QGroupBox* box;
+    QRadioButton* same;
+    QRadioButton* fixed;
+    QComboBox* channel;
+    QLabel* hint;
+    QButtonGroup* radios;  // the two radio buttons
+};
+ModemFilterBox modemFilterBox(const QString& intro, const QString& fixedCaption, QWidget* parent);
 
 }  // namespace tavo::lomitar
