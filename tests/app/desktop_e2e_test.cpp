@@ -100,6 +100,12 @@ TEST_F(DesktopEndToEnd, MainWindowOnTheAccessibilityBusReceivesAnSmsAndShutsDown
     expectClient({"click", "push button", "Keluar"});
     expectClient({"gone", "dialog", "Cetak *", "10"});
 
+    // The auto-reply settings from the File menu: its global switch, closed by Keluar.
+    expectClient({"click", "menu item", "Seting Auto-Reply"});
+    expectClient({"has", "check box", "Aktifkan Auto Reply Global", "15"});
+    expectClient({"click", "push button", "Keluar"});
+    expectClient({"gone", "check box", "Aktifkan Auto Reply Global", "10"});
+
     // The birthday recipients from the contact list's button: its copy runs behind a progress window, then
     // the list with its tabs; it stays open and closes with the program.
     expectClient({"click", "push button", "Ulang Tahun"});
