@@ -1,5 +1,7 @@
 #include "modem/responders.h"
 
+#include <atomic>
+
 #include "autoreply/lomitar.h"
 #ifdef KIZ_HAVE_BRAMO
 #include "custom/bramo.h"
@@ -31,9 +33,17 @@ void AUTO_FORWARD(int n) {
     tavo::AUTO_FORWARD(static_cast<std::uint8_t>(n));
 }
 
+namespace {
+std::atomic<bool> parserHidden{false};
+}
+
+void setCustomerParserHiddenForTest(bool hidden) {
+    parserHidden = hidden;
+}
+
 bool customerParserBuilt() {
 #ifdef KIZ_HAVE_BRAMO
-    return true;
+    return !parserHidden.load();
 #else
     return false;
 #endif

@@ -19,8 +19,9 @@ RespondOutcome AUTO_RESPOND(int n);
 void AUTO_REPLY(int n);
 void AUTO_FORWARD(int n);
 
-// True when the customer parsers are built in.
+// True when the customer parsers are built in. Tests may act as a build without them.
 bool customerParserBuilt();
+void setCustomerParserHiddenForTest(bool hidden);
 void TM_KERBOSI_UPDATE_NOMOR_SERVER(int n);
 void TM_JORB_SANEK_PARSER_SMS_MASUK(const QString& text, int n);
 

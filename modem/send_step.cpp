@@ -246,6 +246,11 @@ void ModemThread::sendStep() {
         WRITE_LOG(QStringLiteral("Gagal kirim sms ke ") + number + QStringLiteral(". ErrCode = ") +
                   QString::number(obj_->getErrorcode()) + QStringLiteral(", ") +
                   QString::fromStdString(obj_->getErrorDescription()));
+        if (obj_->getErrorcode() == gsm::kCommandTimeout)
+            // The modem took the SMS and never answered: it may have gone out.
+            WRITE_LOG(QStringLiteral("SMS_Dialog_Modem. Outbox id ") + QString::number(id) +
+                      QStringLiteral(": no answer after the SMS went to the modem; it may have been sent, and the "
+                                     "next try may send it twice."));
         setStatus(QStringLiteral("Error"));
         const QString errorSound = soundFile(glo::WAV_ERROR.get());
         if (auto nt = engineNotifier(); nt && !errorSound.isEmpty()) nt->playSound(errorSound);

@@ -6,7 +6,9 @@
 #include "common/glo_paths.h"
 #include "modemwrap/pdu_codec.h"
 
+#include "autoreply/lomitar.h"
 #include "modem/part_tracker.h"
+#include "modem/responders.h"
 #include "tests/modem/engine_fixture.h"
 
 using namespace tavo;
@@ -374,4 +376,132 @@ TEST_F(modem_engine, TheRegistrationGateDecidesTheAutoReplyOfAReceivedSms) {
     glo::REG_AKTIFKAN.set(QStringLiteral("T"));
     glo::AKTIFKAN_AUTO_REPLY_GLOBAL.set(QStringLiteral("T"));
     glo::ISI_PESAN_AUTO_REPLY_GLOBAL.set({});
+}
+
+// After a keyword rule its own flags decide; after REG#/UNREG either registration flag decides, whichever
+// the command; otherwise both answers run.
+TEST_F(modem_engine, KeywordAndRegistrationFlagsDecideTheReplyAndForwardOfAReceivedSms) {
+    auto& sim = addModem(1, QStringLiteral("1"));
+    ASSERT_TRUE(dbExec(QStringLiteral("insert into kontak (id_kontak, nama_kontak, no_handphone, flag_nomor_aktif) "
+                                      "values (4, 'Operator', '+628119990004', '')")));
+    glo::AKTIFKAN_AUTO_REPLY_KONTAK.set(QStringLiteral("T"));
+    glo::AKTIFKAN_AUTO_REPLY_GLOBAL.set(QStringLiteral("Y"));
+    glo::ISI_PESAN_AUTO_REPLY_GLOBAL.set(QStringLiteral("Terima kasih."));
+    glo::AKTIFKAN_AUTO_FORWARD_GLOBAL.set(QStringLiteral("Y"));
+    glo::AUTO_FORWARD_GLOBAL_KONTAK_OR_GRUP.set(QStringLiteral("K"));
+    glo::AUTO_FORWARD_GLOBAL_KODE_KONTAK = 4;
+    glo::AUTO_FORWARD_HEADER.set(QStringLiteral("Y"));
+    glo::AKTIFKAN_AUTO_RESPOND_FIXED.set(QStringLiteral("Y"));
+    glo::REG_AKTIFKAN.set(QStringLiteral("Y"));
+    glo::REG_BALASAN_REG_FORMAT_TIDAK_VALID.set(QStringLiteral("Format salah."));
+    glo::UNREG_BALASAN_KONTAK_TIDAK_TERDAFTAR.set(QStringLiteral("Belum terdaftar."));
+    const auto rule = [](int id, const char* keyword, const char* afterReply, const char* afterForward) {
+        const QString k = QString::fromLatin1(keyword);
+        ASSERT_TRUE(dbExec(QStringLiteral("insert into auto_respond(id_auto_respond, kata_kunci, kata_kunci_like, "
+                                          "balasan, flag_auto_reply, flag_auto_forward, flag_signature, "
+                                          "flag_kata_kunci_persis, flag_balas, flag_mengandung_and_or, "
+                                          "level_prioritas) values(?, ?, ?, 'Info ok.', ?, ?, 'T', 'Y', 'B', 'N', '0')"),
+                           {id, k, GENERATE_KATA_KUNCI_LIKE(k, QStringLiteral("Y"), QStringLiteral("N")),
+                            QString::fromLatin1(afterReply), QString::fromLatin1(afterForward)}));
+    };
+    rule(1, "INFO", "Y", "T");
+    rule(2, "HARGA", "T", "Y");
+    startModem(1);
+    struct Case {
+        const char* number;
+        const char* text;
+        const char* regReply;     // REGARJLN
+        const char* unregReply;   // UREGARJLN
+        const char* regForward;   // REGAFJLN
+        const char* unregForward; // UREGAFJLN
+        int replies;
+        int forwards;
+    } cases[] = {
+        {"+628960", "halo", "T", "T", "T", "T", 1, 1},       // ordinary SMS: both
+        {"+628961", "INFO", "T", "T", "T", "T", 1, 0},       // rule asks for the reply only
+        {"+628962", "HARGA", "Y", "Y", "Y", "Y", 0, 1},      // rule asks for the forward only
+        {"+628963", "REG#Budi", "T", "T", "T", "T", 0, 0},   // registration: neither
+        {"+628964", "REG#Budi", "T", "T", "Y", "T", 0, 1},   // forward after REG
+        {"+628965", "REG#Budi", "T", "Y", "T", "Y", 1, 1},   // UNREG flags count for REG too
+        {"+628966", "UNREG", "Y", "T", "T", "T", 1, 0},      // REG flag counts for UNREG
+        {"+628967", "UNREG", "T", "T", "T", "Y", 0, 1},
+    };
+    const auto rows = [&](const QString& like) {
+        return count(QStringLiteral("select (select count(*) from outbox where pesan_sms like ?) + "
+                                    "(select count(*) from outbox_2insert where pesan_sms like ?)"),
+                     {like, like});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.number) + " " + c.text);
+        const QString number = QString::fromLatin1(c.number);
+        glo::REG_AUTO_REPLY_DIJALANKAN.set(QString::fromLatin1(c.regReply));
+        glo::UNREG_AUTO_REPLY_DIJALANKAN.set(QString::fromLatin1(c.unregReply));
+        glo::REG_AUTO_FORWARD_DIJALANKAN.set(QString::fromLatin1(c.regForward));
+        glo::UNREG_AUTO_FORWARD_DIJALANKAN.set(QString::fromLatin1(c.unregForward));
+        sim.receiveSms(c.number, c.text);
+        ASSERT_TRUE(waitFor([&] {
+            return count(QStringLiteral("select count(*) from inbox where no_handphone = ?"), {number}) == 1 &&
+                   sim.stored("SM").empty();
+        }, 15s));
+        std::this_thread::sleep_for(300ms);
+        const long replies = count(QStringLiteral("select (select count(*) from outbox where no_handphone = ? and "
+                                                  "pesan_sms like 'Terima kasih.%') + (select count(*) from "
+                                                  "outbox_2insert where no_handphone = ? and pesan_sms like "
+                                                  "'Terima kasih.%')"),
+                                   {number, number});
+        EXPECT_EQ(replies, c.replies);
+        EXPECT_EQ(rows(QStringLiteral("AutoFWD dari ") + number + u'%'), c.forwards);
+    }
+    glo::REG_AKTIFKAN.set(QStringLiteral("T"));
+    glo::AKTIFKAN_AUTO_REPLY_GLOBAL.set(QStringLiteral("T"));
+    glo::AKTIFKAN_AUTO_FORWARD_GLOBAL.set(QStringLiteral("T"));
+    glo::AUTO_FORWARD_HEADER.set({});
+    glo::AKTIFKAN_AUTO_RESPOND_FIXED.set(QStringLiteral("T"));
+    glo::ISI_PESAN_AUTO_REPLY_GLOBAL.set({});
+    for (auto* flag : {&glo::REG_AUTO_REPLY_DIJALANKAN, &glo::UNREG_AUTO_REPLY_DIJALANKAN,
+                       &glo::REG_AUTO_FORWARD_DIJALANKAN, &glo::UNREG_AUTO_FORWARD_DIJALANKAN})
+        flag->set(QStringLiteral("T"));
+}
+
+// A customer keyword SMS goes to its parser when that is built in and into the inbox when not.
+TEST_F(modem_engine, ACustomerKeywordSmsIsStoredWhenNoParserTakesIt) {
+    auto& sim = addModem(1, QStringLiteral("1"));
+    glo::ID_TAILORMADE.set(QStringLiteral("pxu"));
+    startModem(1);
+    for (const bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden ? "without parser" : "with parser");
+        kiz::responders::setCustomerParserHiddenForTest(hidden);
+        const QString number = hidden ? QStringLiteral("+628970") : QStringLiteral("+628971");
+        sim.receiveSms(number.toStdString(), "regsrvpxu#08123");
+        ASSERT_TRUE(waitFor([&] { return sim.stored("SM").empty(); }, 15s));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from inbox where no_handphone = ? and pesan_sms = "
+                                       "'regsrvpxu#08123'"),
+                        {number}),
+                  hidden ? 1 : 0);
+    }
+    kiz::responders::setCustomerParserHiddenForTest(false);
+    glo::ID_TAILORMADE.set({});
+}
+
+// A modem that takes an SMS and never answers may have sent it: the failure says so, and the
+// next try sends it (a possible duplicate the log names).
+TEST_F(modem_engine, ASendWithoutAnswerIsLoggedAsPossiblySent) {
+    auto& sim = addModem(1);
+    sim.setSendDelay(4500ms);  // past the three-second time-out
+    const qint64 logStart = QFile(glo::LOG.get()).size();
+    startModem(1);
+    ASSERT_TRUE(connected(1));
+    const long id = outboxRow(QStringLiteral("+628980"), QStringLiteral("tanpa jawaban"), 1);
+    kiz::startDispatcher();
+    const auto logged = [&] {
+        QFile f(glo::LOG.get());
+        if (!f.open(QIODevice::ReadOnly)) return false;
+        f.seek(logStart);
+        return f.readAll().contains("Outbox id " + QByteArray::number(qlonglong(id)) +
+                                    ": no answer after the SMS went to the modem; it may have been sent");
+    };
+    ASSERT_TRUE(waitFor(logged, 20s));
+    sim.setSendDelay(0ms);
+    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("select count(*) from sent")) == 1; }, 30s));
+    EXPECT_EQ(sim.sent().size(), 2u);
 }
