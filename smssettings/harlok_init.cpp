@@ -65,7 +65,6 @@ void registerHarlokWindows() {
     for (const char* name : {"UPDATE_KONFIGURASI_MODEM", "UPDATE_KONFIGURASI_MODEM_VELMOR",
                              "UPDATE_KONFIGURASI_MODEM_SERENTAK", "INFORMASI_MODEM", "USSD"})
         registerPendingWindow(0, QString::fromLatin1(name));
-    registerPendingWindow(27, QStringLiteral("WIZARD_KONEKSI_MODEM"));
     registerWindow(0, QStringLiteral("UPDATE_SMS_TERJADWAL"), [](const QStringList& args) -> QWidget* {
         bool numeric = false;
         const int action = arg(args, 0).toInt(&numeric);

@@ -7,7 +7,6 @@ namespace tavo {
 void registerPendingWindows() {
     // Windows with a code: at most one open.
     registerPendingWindow(1, QStringLiteral("IMPORT_KONTAK_WIZARD"));
-    registerPendingWindow(27, QStringLiteral("WIZARD_KONEKSI_MODEM"));
     registerPendingWindow(96, QStringLiteral("EXPORT_WIZARD"));
     registerPendingWindow(98, QStringLiteral("ABOUT_PROGRAM"));
     registerPendingWindow(101, QStringLiteral("MOVE_SMS_OUTBOX_MODEM"));

@@ -28,6 +28,7 @@
 #include "modem/windows/modem_dialogs.h"
 #include "modem/windows/modem_windows.h"
 #include "modem/windows/window_common.h"
+#include "modem/windows/wizard.h"
 #include "utility/progress_queue.h"
 #include "utility/vum.h"
 #include "utility/window_open.h"
@@ -377,6 +378,8 @@ void registerModemWindows() {
     registerWindow(39, QStringLiteral("KONFIGURASI_MODEM"), [](const QStringList& args) -> QWidget* {
         return new ModemListWindow(args.value(0) == QLatin1String("1"));
     });
+    registerWindow(27, QStringLiteral("WIZARD_KONEKSI_MODEM"),
+                   [](const QStringList&) -> QWidget* { return new ConnectionWizard(false); });
     registerWindow(0, QStringLiteral("USSD"), [](const QStringList& args) -> QWidget* { return new UssdDialog(args.value(0)); });
     registerWindow(18, QStringLiteral("MSG_DELETE_ALL"), [](const QStringList& args) -> QWidget* {
         // Callers pass (table key, caption, flag) or, as the main window does, (flag, caption,
@@ -412,6 +415,11 @@ void KONFIGURASI_MODEM(const QString& registerFlag) {
     const long id = registerFlag == QLatin1String("1") ? ADD_THREAD_RECORD(39, &w) : 0;
     w.exec();
     if (id) HAPUS_THREAD_RECORD(id);
+}
+
+void WIZARD_KONEKSI_MODEM(const QString& registerFlag) {
+    kiz::ConnectionWizard w(registerFlag == QLatin1String("1"));
+    w.exec();
 }
 
 void MSG_DELETE_ALL(const QString& tableKey, const QString& caption, const QString& registerFlag) {

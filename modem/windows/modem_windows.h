@@ -18,6 +18,8 @@ void USSD(const QString& modem);
 void INFORMASI_MODEM(const QString& registerFlag);
 // The modem list with its tools ("1": registered, kind 39).
 void KONFIGURASI_MODEM(const QString& registerFlag);
+// The connection wizard ("1": registered, kind 27); returns when it closes.
+void WIZARD_KONEKSI_MODEM(const QString& registerFlag);
 // Empties a whole table after the user retyped a random number.
 void MSG_DELETE_ALL(const QString& tableKey, const QString& caption, const QString& registerFlag);
 
