@@ -61,10 +61,6 @@ void registerHarlokWindows() {
     registerStatus(QStringLiteral("STATUS_MODEM_TORVASK_8"), harlok::familyTorvask8());
     registerWindow(KIND_STATUS_MODEM, QStringLiteral("STATUS_MODEM_OLD"),
                    [](const QStringList&) -> QWidget* { return new harlok::StatusOldWindow; });
-    // Modem windows the status windows open; stand-ins until the modem engine's windows exist.
-    for (const char* name : {"UPDATE_KONFIGURASI_MODEM", "UPDATE_KONFIGURASI_MODEM_VELMOR",
-                             "UPDATE_KONFIGURASI_MODEM_SERENTAK", "INFORMASI_MODEM", "USSD"})
-        registerPendingWindow(0, QString::fromLatin1(name));
     registerWindow(0, QStringLiteral("UPDATE_SMS_TERJADWAL"), [](const QStringList& args) -> QWidget* {
         bool numeric = false;
         const int action = arg(args, 0).toInt(&numeric);

@@ -41,41 +41,6 @@ const std::vector<std::pair<QString, QString>> kParity = {
     {"None", "N"}, {"Odd", "O"}, {"Even", "E"}, {"Mark", "M"}, {"Space", "S"}};
 const std::vector<std::pair<QString, int>> kFlow = {{"Hardware", 1}, {"Software", 2}, {"None", 0}};
 
-QString dateText(long day) {
-    const QDate d = numberToDate(day);
-    return day > 0 && d.isValid() ? d.toString(QStringLiteral("dd-MM-yyyy")) : QString();
-}
-QString timeText(long t) {
-    const QTime tm = numberToTime(t);
-    return t > 0 && tm.isValid() ? tm.toString(QStringLiteral("HH:mm:ss")) : QString();
-}
-// Day number of a typed dd-mm-yyyy; 0 when blank, -1 when not a date.
-long dateNumber(const QString& text) {
-    if (text.trimmed().isEmpty()) return 0;
-    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd-MM-yyyy"));
-    return d.isValid() ? dateToNumber(d) : -1;
-}
-long timeNumber(const QString& text) {
-    if (text.trimmed().isEmpty()) return 0;
-    const QTime t = QTime::fromString(text.trimmed(), QStringLiteral("HH:mm:ss"));
-    return t.isValid() ? timeToNumber(t) : -1;
-}
-QString numberText(long v) { return v == 0 ? QString() : QString::number(v); }
-
-QLineEdit* numberEdit(int digits = 14) {
-    auto* e = new QLineEdit;
-    e->setMaxLength(digits);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), e));
-    return e;
-}
-
-QLabel* buddy(const QString& text, QWidget* field) {
-    auto* l = new QLabel(text);
-    l->setBuddy(field);
-    field->setAccessibleName(text.trimmed());
-    return l;
-}
-
 }  // namespace
 
 QString modemKey(const QString& name, long n) {

@@ -25,6 +25,7 @@
 #include "database/lookup_kontak.h"
 #include "database/modem_choice.h"
 #include "database/windows/focus_box.h"
+#include "modem/windows/bulk_form.h"
 #include "modem/windows/modem_dialogs.h"
 #include "modem/windows/modem_windows.h"
 #include "modem/windows/window_common.h"
@@ -76,7 +77,7 @@ ModemListWindow::ModemListWindow(bool, QWidget* parent) : QDialog(parent) {
     connect(edit_, &QPushButton::clicked, this, &ModemListWindow::editSelected);
     connect(list_, &QTableWidget::cellDoubleClicked, this, [this](int, int) { editSelected(); });
     connect(bulk_, &QPushButton::clicked, this, [this] {
-        openWindow(QStringLiteral("UPDATE_KONFIGURASI_MODEM_SERENTAK"));
+        UPDATE_KONFIGURASI_MODEM_SERENTAK();
         redraw();
         list_->setFocus();
     });
@@ -380,6 +381,8 @@ void registerModemWindows() {
     });
     registerWindow(27, QStringLiteral("WIZARD_KONEKSI_MODEM"),
                    [](const QStringList&) -> QWidget* { return new ConnectionWizard(false); });
+    registerWindow(141, QStringLiteral("UPDATE_KONFIGURASI_MODEM_SERENTAK"),
+                   [](const QStringList&) -> QWidget* { return new BulkConfigForm; });
     registerWindow(0, QStringLiteral("USSD"), [](const QStringList& args) -> QWidget* { return new UssdDialog(args.value(0)); });
     registerWindow(18, QStringLiteral("MSG_DELETE_ALL"), [](const QStringList& args) -> QWidget* {
         // Callers pass (table key, caption, flag) or, as the main window does, (flag, caption,

@@ -10,6 +10,8 @@ namespace tavo {
 void UPDATE_KONFIGURASI_MODEM(const QString& modem);
 // The same with the inbox read period and the send pause.
 void UPDATE_KONFIGURASI_MODEM_KARSEL(const QString& modem);
+// Applies the ticked groups of settings to every modem slot (modal, kind 141).
+void UPDATE_KONFIGURASI_MODEM_SERENTAK();
 // The AT command console of modem n (modal).
 void SET_ATCOMMAND_TO_MODEM(long modem);
 // The USSD window; modem given: its operator's balance code is sent at once.
