@@ -28,6 +28,7 @@
 #include "modem/windows/bulk_form.h"
 #include "modem/windows/modem_dialogs.h"
 #include "modem/windows/modem_windows.h"
+#include "modem/windows/thread_warning_windows.h"
 #include "modem/windows/window_common.h"
 #include "modem/windows/wizard.h"
 #include "utility/progress_queue.h"
@@ -383,6 +384,11 @@ void registerModemWindows() {
                    [](const QStringList&) -> QWidget* { return new ConnectionWizard(false); });
     registerWindow(141, QStringLiteral("UPDATE_KONFIGURASI_MODEM_SERENTAK"),
                    [](const QStringList&) -> QWidget* { return new BulkConfigForm; });
+    registerWindow(0, QStringLiteral("DEBUG_GLOBAL_THREAD"),
+                   [](const QStringList&) -> QWidget* { return new ThreadListWindow; });
+    registerWindow(0, QStringLiteral("CHECK_KONEKSI_MODEM_ERROR"), [](const QStringList& args) -> QWidget* {
+        return new ModemErrorWarning(args.value(0) == QLatin1String("1"));
+    });
     registerWindow(0, QStringLiteral("USSD"), [](const QStringList& args) -> QWidget* { return new UssdDialog(args.value(0)); });
     registerWindow(18, QStringLiteral("MSG_DELETE_ALL"), [](const QStringList& args) -> QWidget* {
         // Callers pass (table key, caption, flag) or, as the main window does, (flag, caption,

@@ -22,6 +22,10 @@ void INFORMASI_MODEM(const QString& registerFlag);
 void KONFIGURASI_MODEM(const QString& registerFlag);
 // The connection wizard ("1": registered, kind 27); returns when it closes.
 void WIZARD_KONEKSI_MODEM(const QString& registerFlag);
+// The open-window registry, redrawn every second.
+void DEBUG_GLOBAL_THREAD();
+// The warning that a modem is in error ("1": registered, kind 137).
+void CHECK_KONEKSI_MODEM_ERROR(const QString& registerFlag);
 // Empties a whole table after the user retyped a random number.
 void MSG_DELETE_ALL(const QString& tableKey, const QString& caption, const QString& registerFlag);
 

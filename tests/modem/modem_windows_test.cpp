@@ -18,6 +18,7 @@
 #include "database/seed_data.h"
 #include "modem/windows/modem_dialogs.h"
 #include "modem/windows/modem_windows.h"
+#include "modem/windows/thread_warning_windows.h"
 #include "modem/windows/window_common.h"
 #include "tests/modem/modem_windows_fixture.h"
 #include "utility/vum.h"
@@ -325,6 +326,41 @@ TEST_F(DeleteAll, OpensByNameWithTheArgumentsInEitherOrder) {
         EXPECT_EQ(count("select count(*) from template"), 0) << args.join(',').toStdString();
         pumpUntil([] { return IS_RUNNING_WINDOW(18) == 0; }, 3000);
     }
+}
+
+}  // namespace
+}  // namespace tavo
+
+namespace tavo {
+namespace {
+
+TEST_F(ModemWindows, ThreadListShowsADialogWithinATickAndTheWarningRegistersOnlyWhenAsked) {
+    kiz::ThreadListWindow list;
+    list.show();
+    const int before = list.list()->rowCount();
+    auto* warning = new kiz::ModemErrorWarning(true);
+    const long id = IS_RUNNING_WINDOW(137);
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(pumpUntil([&] { return list.list()->rowCount() == before + 1; }, 3000));
+    bool shown = false;
+    for (int r = 0; r < list.list()->rowCount(); ++r)
+        if (list.list()->item(r, 0)->text() == QString::number(id)) {
+            shown = true;
+            EXPECT_EQ(list.list()->item(r, 1)->text(), QStringLiteral("137"));
+            EXPECT_EQ(list.list()->item(r, 3)->text(), QStringLiteral("0"));
+        }
+    EXPECT_TRUE(shown);
+    delete warning;
+    EXPECT_EQ(IS_RUNNING_WINDOW(137), 0);
+    ASSERT_TRUE(pumpUntil([&] { return list.list()->rowCount() == before; }, 3000));
+
+    kiz::ModemErrorWarning unregistered(false);
+    EXPECT_EQ(IS_RUNNING_WINDOW(137), 0);
+    // Both close when the program exits.
+    unregistered.show();
+    glo::FLAG_EXIT_PROGRAM = 1;
+    EXPECT_TRUE(pumpUntil([&] { return !unregistered.isVisible() && !list.isVisible(); }, 3000));
+    glo::FLAG_EXIT_PROGRAM = 0;
 }
 
 }  // namespace
