@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace tavo::gsm {
 
@@ -28,12 +29,20 @@ std::string withoutCtrlZ(const std::string& s) {
 
 bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
+bool oddQuotes(std::string_view s) { return std::count(s.begin(), s.end(), '"') % 2 == 1; }
+
+// A text answer (USSD) may hold line breaks inside its quotes.
+bool mayGoOnQuoted(std::string_view line) { return startsWith(line, "+CUSD:"); }
+
+constexpr size_t kMaxQuotedText = 4096;
+
 }  // namespace
 
 void AtChannel::reset() {
   splitter_.clear();
   unsolicited_.clear();
   pduFollows_ = false;
+  quoteOpen_ = false;
 }
 
 void AtChannel::setAside(std::string line) {
@@ -45,6 +54,20 @@ AtChannel::LineUse AtChannel::classify(const std::string& raw, const std::string
                                        std::string_view expectPrefix, bool dialing,
                                        FinalResult& final) {
   const std::string line = withoutCtrlZ(raw);
+  if (quoteOpen_) {
+    // The next line of a quoted text; a final result code ends a text that never closed.
+    if (unsolicited_.empty() || finalResultOf(line, dialing).kind != FinalKind::None ||
+        (!echo.empty() && line == echo)) {
+      quoteOpen_ = false;
+    } else {
+      std::string part;
+      for (char c : raw)
+        if (c != '\x1A' && c != '\x1B') part.push_back(c);
+      unsolicited_.back() += "\n" + part;
+      if (oddQuotes(part) || unsolicited_.back().size() > kMaxQuotedText) quoteOpen_ = false;
+      return LineUse::Skip;
+    }
+  }
   if (pduFollows_) {
     pduFollows_ = false;
     if (isHexLine(line) && !unsolicited_.empty()) {
@@ -61,6 +84,7 @@ AtChannel::LineUse AtChannel::classify(const std::string& raw, const std::string
   }
   if (isUnsolicited(line, expectPrefix)) {
     pduFollows_ = unsolicitedWithPdu(line);
+    quoteOpen_ = mayGoOnQuoted(line) && oddQuotes(line);
     setAside(line);
     return LineUse::SetAside;
   }
@@ -188,14 +212,17 @@ std::optional<std::string> AtChannel::waitUnsolicited(std::string_view prefix,
       FinalResult ignored;
       classify(*line, std::string(), std::string_view(), false, ignored);
     }
+    const bool late = leftUntil(deadline).count() == 0;
     for (auto it = unsolicited_.begin(); it != unsolicited_.end(); ++it) {
-      if (startsWith(*it, prefix)) {
+      // A quoted text still going on is taken whole, or as it stands when time is up.
+      if (startsWith(*it, prefix) && (late || !quoteOpen_ || std::next(it) != unsolicited_.end())) {
+        if (std::next(it) == unsolicited_.end()) quoteOpen_ = false;
         std::string found = std::move(*it);
         unsolicited_.erase(it);
         return found;
       }
     }
-    if (leftUntil(deadline).count() == 0) {
+    if (late) {
       status = PortStatus::Timeout;
       return std::nullopt;
     }
@@ -213,6 +240,7 @@ std::vector<std::string> AtChannel::takeUnsolicited(std::string_view prefix) {
   std::vector<std::string> out;
   for (auto it = unsolicited_.begin(); it != unsolicited_.end();) {
     if (startsWith(*it, prefix)) {
+      if (std::next(it) == unsolicited_.end()) quoteOpen_ = false;
       out.push_back(std::move(*it));
       it = unsolicited_.erase(it);
     } else {

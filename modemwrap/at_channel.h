@@ -59,6 +59,7 @@ class AtChannel {
   LineSplitter splitter_;
   std::deque<std::string> unsolicited_;
   bool pduFollows_ = false;
+  bool quoteOpen_ = false;  // the last set-aside line's quoted text goes on in the next lines
 };
 
 }  // namespace tavo::gsm

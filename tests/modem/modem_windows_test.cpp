@@ -74,7 +74,7 @@ TEST_F(ModemWindows, AtConsoleGivesUpWhenTheModemStaysBusy) {
 
 TEST_F(ModemWindows, UssdSendsTheOperatorsCodeThroughTheModemAndShowsItsAnswer) {
     auto& sim = addModem(1);
-    sim.setUssdReply("*888#", "Sisa pulsa Rp 5000 aktif s/d 01-01-2027");
+    sim.setUssdReply("*888#", "Sisa pulsa Rp 5000\naktif s/d 01-01-2027");
     startModem(1);
     ASSERT_TRUE(connected(1));
     kiz::UssdDialog dlg(QStringLiteral("1"));
@@ -83,7 +83,7 @@ TEST_F(ModemWindows, UssdSendsTheOperatorsCodeThroughTheModemAndShowsItsAnswer) 
     EXPECT_EQ(dlg.state(), 1);  // sent at once
     EXPECT_FALSE(dlg.okButton()->isEnabled());
     ASSERT_TRUE(pumpUntil([&] { return dlg.state() == 0; }));
-    EXPECT_TRUE(dlg.resultText().contains(QStringLiteral("Sisa pulsa Rp 5000"))) << dlg.resultText().toStdString();
+    EXPECT_EQ(dlg.resultText(), QStringLiteral("Sisa pulsa Rp 5000\r\naktif s/d 01-01-2027"));
     EXPECT_TRUE(dlg.okButton()->isEnabled());
 
     // Only what a USSD code holds can be typed.

@@ -546,6 +546,12 @@ TEST_F(modemwrap_sim, CommandsUssdAndCalls) {
   EXPECT_EQ(w.getErrorcode(), 4001);
   EXPECT_EQ(failed, w.getErrorDescription());
 
+  // An answer of several lines comes whole, and the next command still gets its own answer.
+  sim_->setUssdReply("*123#", "Pilih paket:\n1. Nelpon\n 2. Internet \"hemat\"", 1);
+  EXPECT_EQ(w.GetUSSD("*123#"), "Pilih paket:\n1. Nelpon\n 2. Internet \"hemat\"");
+  EXPECT_EQ(w.getErrorcode(), 0);
+  EXPECT_EQ(w.setCommand("AT+CSQ"), "+CSQ: 20,99\r\nOK");
+
   EXPECT_FALSE(w.DialCall("   "));
   EXPECT_TRUE(w.DialCall("08111"));
   EXPECT_TRUE(w.EndCall());
