@@ -54,6 +54,7 @@ QVariant GroupPageModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     if (role == Qt::BackgroundRole) return index.row() % 2 == 1 ? QVariant(QColor(240, 240, 255)) : QVariant();
     if (role == Qt::TextAlignmentRole && index.column() == 1) return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::UserRole) return qlonglong(group(index.row()).ID_GRUP);
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
     const GRUP_LIST_TPS g = group(index.row());
     if (index.column() == 0) return g.NAMA_GRUP;

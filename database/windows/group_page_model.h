@@ -1,6 +1,6 @@
 #pragma once
 // The groups whose name contains a word (case ignored), in name order, read from the
-// group list cache a page at a time as the view asks for rows.
+// group list cache a page at a time as the view asks for rows. Qt::UserRole holds the id.
 #include <QAbstractTableModel>
 #include <map>
 #include <vector>

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,9 +21,9 @@
 #include "common/db.h"
 #include "common/glo.h"
 #include "database/windows/focus_box.h"
+#include "database/windows/group_page_model.h"
 #include "common/glo_cache.h"
 #include "common/glo_modem.h"
-#include "compose/compose_data.h"
 #include "compose/sent.h"
 #include "database/modem_choice.h"
 #include "database/sched_record.h"
@@ -163,7 +164,11 @@ ScheduleWindow::ScheduleWindow(int action, qint64 id, QWidget* parent) : Setting
     contactRow->addWidget(contactPick_);
     rl->addRow(contactRadio_, contactRow);
     group_ = new QComboBox(recipientBox_);
-    for (const sent::GroupRow& g : sent::groupRows()) group_->addItem(g.name, qlonglong(g.id));
+    // Every group in name order from the group cache, read a page at a time.
+    group_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    group_->setMinimumContentsLength(30);
+    group_->setModel(new GroupPageModel(group_));
+    if (auto* list = qobject_cast<QListView*>(group_->view())) list->setUniformItemSizes(true);
     group_->setCurrentIndex(-1);
     rl->addRow(groupRadio_, group_);
     rangeLabel_ = new QLabel(recipientBox_);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimeEdit>
 
 #include "common/clock.h"
@@ -18,10 +19,12 @@
 #include "common/glo_cache.h"
 #include "common/glo_masking.h"
 #include "common/glo_modem.h"
+#include "common/glo_paths.h"
 #include "common/glo_settings.h"
 #include "modem/scheduler.h"
 #include "smssettings/schedule_checks.h"
 #include "smssettings/windows/schedule_window.h"
+#include "database/cache_store.h"
 #include "tests/support/schema_db_test.h"
 #include "utility/vum.h"
 
@@ -236,6 +239,51 @@ TEST_F(ScheduleEditor, ChangeModeKeepsTheSentMarkAndANumberRange) {
     EXPECT_EQ(en.saveButton()->text(), QStringLiteral(" &Save"));
     EXPECT_EQ(en.weekdayBox()->itemText(0), QStringLiteral("Monday"));
     EXPECT_EQ(en.counterLabel()->text(), QStringLiteral("0 character(s)"));
+}
+
+// The group list is the group cache in name order; the chosen group is saved and shown again.
+TEST_F(ScheduleEditor, GroupListComesFromTheGroupCache) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString saved = glo::GRUP_LIST_TPS.get();
+    glo::GRUP_LIST_TPS.set(dir.filePath(QStringLiteral("grup.dat")));
+    {
+        CacheFile f(CacheKind::Grup);
+        ASSERT_TRUE(f.open());
+        for (const auto& [id, name] : std::vector<std::pair<qlonglong, QString>>{
+                 {7, QStringLiteral("Pelanggan")}, {3, QStringLiteral("Karyawan")}, {9, QStringLiteral("Agen")}}) {
+            GRUP_LIST_TPS g;
+            g.ID_GRUP = id;
+            g.NAMA_GRUP = name;
+            ASSERT_TRUE(f.add(g));
+        }
+    }
+    {
+        ScheduleWindow w(0, 0);
+        QComboBox* groups = w.groupBox();
+        ASSERT_EQ(groups->count(), 3);
+        EXPECT_EQ(groups->itemText(0), QStringLiteral("Agen"));
+        EXPECT_EQ(groups->itemText(2), QStringLiteral("Pelanggan"));
+        EXPECT_EQ(groups->currentIndex(), -1);
+        w.intervalRadio("T")->click();
+        w.dateField("T")->setText("10-06-2024");
+        w.timeField("T")->setTime(QTime(9, 30, 0));
+        w.groupRadio()->click();
+        groups->setCurrentIndex(1);
+        w.messageField()->setPlainText(QStringLiteral("Rapat"));
+        w.saveButton()->click();
+        ASSERT_EQ(w.result(), QDialog::Accepted) << qPrintable(messages.join(QLatin1Char('|')));
+    }
+    const qint64 id = lastId();
+    const Rows r = dbSelect(QStringLiteral("select flag_kirim, id_grup, keterangan_flag_kirim from sent_jadwal "
+                                           "where id_sent_jadwal = ?"), {id});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].value(0).toString(), QStringLiteral("grup"));
+    EXPECT_EQ(r[0].value(1).toLongLong(), 3);
+    ScheduleWindow again(1, id);
+    EXPECT_TRUE(again.groupRadio()->isChecked());
+    EXPECT_EQ(again.groupBox()->currentText(), QStringLiteral("Karyawan"));
+    glo::GRUP_LIST_TPS.set(saved);
 }
 
 }  // namespace
