@@ -25,6 +25,7 @@
 #include "services/ulk.h"
 #include "utility/date_numbers.h"
 #include "utility/vum.h"
+#include "utility/windows/small_dialogs.h"
 
 namespace tavo {
 namespace {
@@ -50,6 +51,14 @@ bool connectDatabase(const std::function<bool()>& stopped) {
     QString error;
     if (START_DATABASE_SERVICE(&error)) return true;
     if (usesPrivateServer()) return false;
+    // With a display the wait shows itself; the check runs off the GUI thread.
+    if (!messageHeadless()) {
+        const auto check = [] {
+            QString e;
+            return START_DATABASE_SERVICE(&e);
+        };
+        return KONEK_DATABASE(check, stopped) == 1;
+    }
     for (;;) {
         QElapsedTimer waited;
         waited.start();

@@ -1,6 +1,7 @@
 #include <atomic>
 
 #include "utility/vum.h"
+#include "utility/windows/small_dialogs.h"
 
 namespace tavo {
 namespace {
@@ -9,6 +10,7 @@ std::atomic<bool> initDone{false};
 
 void VUM_INIT() {
     if (initDone.exchange(true)) return;
+    registerSmallDialogs();
 }
 
 void VUM_KILL() {
