@@ -1,6 +1,7 @@
 #include <atomic>
 
 #include "database/kespon.h"
+#include "database/windows/outbox_channel_windows.h"
 #include "services/ulk.h"
 #include "utility/vum.h"
 
@@ -13,6 +14,7 @@ void KESPON_INIT() {
     if (initDone.exchange(true)) return;
     VUM_INIT();
     ULK_INIT();
+    registerOutboxGroupWindows();
     // The schema upgrade starts the contact number-status pass on a thread of its own.
     setNomorAktifStarter(START_UPDATE_STATUS_NOMOR_AKTIF);
 }

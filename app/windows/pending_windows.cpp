@@ -9,12 +9,9 @@ void registerPendingWindows() {
     registerPendingWindow(1, QStringLiteral("IMPORT_KONTAK_WIZARD"));
     registerPendingWindow(96, QStringLiteral("EXPORT_WIZARD"));
     registerPendingWindow(98, QStringLiteral("ABOUT_PROGRAM"));
-    registerPendingWindow(101, QStringLiteral("MOVE_SMS_OUTBOX_MODEM"));
     registerPendingWindow(102, QStringLiteral("IMPORT_SMS_WIZARD"));
-    registerPendingWindow(105, QStringLiteral("COPY_MOVE_GRUP_KONTAK"));
     registerPendingWindow(120, QStringLiteral("BACKUP"));
     registerPendingWindow(134, QStringLiteral("RESTORE_BACKUP"));
-    registerPendingWindow(142, QStringLiteral("DELETE_SMS_OUTBOX_MODEM"));
 
     // Windows without a code: a new one on every call.
 
