@@ -52,6 +52,7 @@ ModemListWindow::ModemListWindow(bool, QWidget* parent) : QDialog(parent) {
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->verticalHeader()->hide();
     list_->horizontalHeader()->setStretchLastSection(true);
+    list_->setWordWrap(false);
     body->addWidget(list_, 1);
     auto* buttons = new QVBoxLayout;
     wizard_ = new QPushButton;
@@ -144,6 +145,7 @@ void ModemListWindow::redraw() {
         }
         if (m.MODEM == keep) list_->selectRow(r);
     }
+    list_->resizeColumnsToContents();
 }
 
 void ModemListWindow::editSelected() {

@@ -132,6 +132,7 @@ ConnectionWizard::ConnectionWizard(bool registered, QWidget* parent) : QDialog(p
     ports_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ports_->verticalHeader()->hide();
     ports_->horizontalHeader()->setStretchLastSection(true);
+    ports_->setWordWrap(false);
     auto_ = new QCheckBox(QStringLiteral(" Lakukan konfigurasi otomatis "));
     detect_ = new QPushButton;
     detect_->setToolTip(QStringLiteral("Mendeteksi modem dan menampilkan ke dalam daftar"));
@@ -366,6 +367,7 @@ void ConnectionWizard::redrawPorts() {
         ports_->setItem(r, 1, new QTableWidgetItem(rows[r].MODEM_NAME));
         ports_->setItem(r, 2, new QTableWidgetItem(rows[r].OPERATOR));
     }
+    ports_->resizeColumnsToContents();
     if (!rows.empty() && ports_->currentRow() < 0) ports_->selectRow(0);
 }
 
