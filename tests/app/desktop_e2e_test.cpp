@@ -106,6 +106,24 @@ TEST_F(DesktopEndToEnd, MainWindowOnTheAccessibilityBusReceivesAnSmsAndShutsDown
     expectClient({"click", "push button", "Keluar"});
     expectClient({"gone", "check box", "Aktifkan Auto Reply Global", "10"});
 
+    // The modem list from the File menu: its bulk form closed by Batal, then the wizard's first
+    // pages from its button (the wizard stays open and closes with the program), the list by Keluar.
+    expectClient({"click", "menu item", "Konfigurasi Modem"});
+    expectClient({"has", "dialog", "Konfigurasi Modem", "15"});
+    expectClient({"has", "table column header", "Deskripsi Modem", "10"});
+    expectClient({"click", "push button", "Edit Serentak"});
+    expectClient({"has", "dialog", "Konfigurasi Modem Serentak", "15"});
+    expectClient({"has", "check box", "*Sinkron SMS setiap", "10"});
+    expectClient({"click", "push button", "*Batal"});
+    expectClient({"gone", "dialog", "Konfigurasi Modem Serentak", "10"});
+    expectClient({"click", "push button", "*Panduan Koneksi"});
+    expectClient({"has", "dialog", "Panduan Koneksi Modem", "15"});
+    expectClient({"has", "label", "Selamat Datang.", "10"});
+    expectClient({"click", "push button", "Lanjut"});
+    expectClient({"has", "label", "Modem Wavecom USB dan Serial", "10"});
+    expectClient({"click", "push button", "*Keluar"});
+    expectClient({"gone", "table column header", "Deskripsi Modem", "10"});
+
     // The birthday recipients from the contact list's button: its copy runs behind a progress window, then
     // the list with its tabs; it stays open and closes with the program.
     expectClient({"click", "push button", "Ulang Tahun"});
