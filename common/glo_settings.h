@@ -41,7 +41,7 @@ inline Flag FLAG_PROGRAM_LOCK{0};               // 1 while the program is locked
 
 // Program and message handling
 inline Text PASSWORD_UNLOCK;                                   // "PWDUNLOCK" (30)
-inline Text PASSWORD_HAPUS_SMS;                                // "PWDHPSSMS" (20)
+inline Text PASSWORD_HAPUS_SMS;                                // "PWDHPSSMS": salted hash, or an older clear text
 inline Text FLAG_PASSWORD_HAPUS_SMS{QStringLiteral("T")};      // "OPWDHPSSMS"
 inline Text DIALOG_DETIL_SMS_MASUK{QStringLiteral("Y")};       // "DLGSMSMSK"
 inline Text FLAG_SMS_MASUK_CONVERSATION{QStringLiteral("T")};  // "SMSCONV"

@@ -200,7 +200,8 @@ const std::vector<Rule>& rules() {
         t.push_back(modemNumber("MDMLMTCOUNT", MODEM_LIMIT_COUNTER_SMS));
 
         t.push_back(text("PWDUNLOCK", 30, PASSWORD_UNLOCK));
-        t.push_back(text("PWDHPSSMS", 20, PASSWORD_HAPUS_SMS));
+        // The delete password is kept as its salted hash (about 90 characters).
+        t.push_back(text("PWDHPSSMS", 200, PASSWORD_HAPUS_SMS));
         t.push_back(flag("OPWDHPSSMS", FLAG_PASSWORD_HAPUS_SMS, "T"));
         t.push_back(flag("DLGSMSMSK", DIALOG_DETIL_SMS_MASUK, "Y"));
         t.push_back(byte("CSMSNOTLONG", COUNTER_SINKRON_SMS_TIDAK_UTUH, 5));

@@ -1,5 +1,6 @@
 #include <atomic>
 
+#include "shell/windows/delete_password_dialog.h"
 #include "shell/windows/settings_dialog.h"
 #include "shell/zarn.h"
 #include "utility/vum.h"
@@ -13,6 +14,7 @@ void ZARN_INIT() {
     if (initDone.exchange(true)) return;
     VUM_INIT();
     registerSettingsWindows();
+    registerPasswordPrompts();
 }
 
 void ZARN_KILL() {

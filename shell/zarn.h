@@ -1,6 +1,7 @@
 #pragma once
-// Program shell: the orderly shut-down of the running system.
+// Program shell: the orderly shut-down, the program settings and their prompts.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 namespace tavo {
@@ -24,6 +25,11 @@ struct ShutdownTimeouts {
 // waits for it. Without joins it waits 2 s for the modem threads instead.
 // Returns false when a join timed out or the setting could not be stored.
 bool SHUTDOWN_PROGRAM(const ShutdownTimeouts& timeouts = {});
+
+// Modal prompts for the delete-SMS password, on the GUI thread: 1 when the right password
+// was entered, 0 when the window was closed otherwise or the program ends.
+std::uint8_t PASSWORD_HAPUS_SMS();
+std::uint8_t PASSWORD_HAPUS_SMS_RUBAH_SETING();
 
 void ZARN_INIT();
 void ZARN_KILL();

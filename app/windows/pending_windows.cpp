@@ -15,9 +15,6 @@ void registerPendingWindows() {
 
     // Windows without a code: a new one on every call.
 
-    // Modal windows that answer (runModalWindow).
-    registerPendingWindow(88, QStringLiteral("PASSWORD_HAPUS_SMS"));
-
     // Commands of the main window's embedded forms and of the program lock.
     registerPendingWindow(0, QStringLiteral("KUNCI_PROGRAM"));
     registerPendingWindow(0, QStringLiteral("KONTAK_BARU"));

@@ -510,14 +510,12 @@ TEST_F(MainCommands, ToolMenuLogAndWebItemsOpenTheirProgramsAndAddresses) {
 
 // --- Deletes behind the password ----------------------------------------------------------------
 
-TEST_F(MainCommands, DeletesNeedingThePasswordNeverRunWhileItsPromptIsAStandIn) {
+TEST_F(MainCommands, DeletesNeedingThePasswordNeverRunWithoutItsPrompt) {
     registerPendingWindows();
     glo::FLAG_PASSWORD_HAPUS_SMS.set("Y");
     auto w = window();
     for (const char* label : {"INBOX_HAPUS_SEMUA", "SPAM_HAPUS_SEMUA"}) w->action(label)->trigger();
     EXPECT_TRUE(opened_.empty());
-    ASSERT_EQ(boxes_.size(), 2u);
-    EXPECT_TRUE(boxes_[0].message.endsWith("Fitur ini belum tersedia."));
     // The contacts and schedules ask no password.
     w->action("KONTAK_HAPUS_SEMUA")->trigger();
     w->action("SENT_JADWAL_HAPUS_SEMUA")->trigger();

@@ -23,6 +23,7 @@ TEST_F(SchemaDbTest, SavedSettingRunsWithTheValueAFreshLoadGives) {
     ctx.programPath = QStringLiteral("/opt/tavo");
     ctx.defaultServerNumber = QStringLiteral("+62811");
     setSettingsContext(ctx);
+    const QString kHash = QStringLiteral("pbkdf2-sha256$100000$") + QString(24, 'S') + '$' + QString(44, 'H');
     const struct {
         const char* key;
         QString value;
@@ -48,6 +49,8 @@ TEST_F(SchemaDbTest, SavedSettingRunsWithTheValueAFreshLoadGives) {
         {"HPPXU1", QString(), QStringLiteral("+62811")},
         {"ROUNDROBIN", QStringLiteral("1500"), QStringLiteral("1500")},
         {"PWDUNLOCK", QStringLiteral("rahasia"), QStringLiteral("rahasia")},
+        // The delete password's hash is kept whole.
+        {"PWDHPSSMS", kHash, kHash},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
