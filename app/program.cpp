@@ -15,7 +15,7 @@
 
 #include "app/installation_settings.h"
 #include "app/settings_load.h"
-#include "app/sound_player.h"
+#include "shell/sound_player.h"
 #include "app/startup.h"
 #include "app/thread_start.h"
 #include "app/windows/main_window.h"

@@ -30,6 +30,9 @@ bool SHUTDOWN_PROGRAM(const ShutdownTimeouts& timeouts = {});
 // was entered, 0 when the window was closed otherwise or the program ends.
 std::uint8_t PASSWORD_HAPUS_SMS();
 std::uint8_t PASSWORD_HAPUS_SMS_RUBAH_SETING();
+// Modal window that empties the birthday marks (today's contacts or all) and runs the
+// birthday job at once.
+void RESET_SMS_ULTAH();
 
 void ZARN_INIT();
 void ZARN_KILL();

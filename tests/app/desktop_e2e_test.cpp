@@ -106,6 +106,15 @@ TEST_F(DesktopEndToEnd, MainWindowOnTheAccessibilityBusReceivesAnSmsAndShutsDown
     expectClient({"click", "push button", "Keluar"});
     expectClient({"gone", "check box", "Aktifkan Auto Reply Global", "10"});
 
+    // The program settings from the File menu: the regional tab with its country list, closed by Keluar.
+    expectClient({"click", "menu item", "Konfigurasi Program"});
+    expectClient({"has", "dialog", "Konfigurasi", "15"});
+    expectClient({"click", "page tab", "*Regional"});
+    expectClient({"has", "combo box", "Indonesia", "10"});  // a list is named by its current row
+    expectClient({"has", "label", "Kode negara", "5"});
+    expectClient({"click", "push button", "Keluar"});
+    expectClient({"gone", "dialog", "Konfigurasi", "10"});
+
     // The modem list from the File menu: its bulk form closed by Batal, then the wizard's first
     // pages from its button (the wizard stays open and closes with the program), the list by Keluar.
     expectClient({"click", "menu item", "Konfigurasi Modem"});

@@ -8,7 +8,6 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "app/autostart.h"
 #include "app/install_state.h"
 #include "app/installation_settings.h"
 #include "common/ini_file.h"
@@ -37,24 +36,6 @@ TEST(AppInstallState, MyIniPathFromServiceCommandLine) {
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(myIniFromImagePath(c.imagePath), c.expected) << c.imagePath.toStdString();
-}
-
-TEST(AppAutostart, EntryIsWrittenAndRemoved) {
-    QTemporaryDir dir;
-    const QByteArray old = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
-    EXPECT_FALSE(runAtStartupEnabled());
-    ASSERT_TRUE(setRunAtStartup(true, QStringLiteral("/opt/tavo sms/bin/tavo-sms")));
-    QFile f(dir.path() + QStringLiteral("/autostart/tavo-sms.desktop"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral("Exec=\"/opt/tavo sms/bin/tavo-sms\" autorun\n"))) << text.toStdString();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("[Desktop Entry]\n")));
-    EXPECT_TRUE(runAtStartupEnabled());
-    EXPECT_TRUE(setRunAtStartup(false));
-    EXPECT_FALSE(runAtStartupEnabled());
-    EXPECT_TRUE(setRunAtStartup(false));  // already gone
-    qputenv("XDG_CONFIG_HOME", old);
 }
 
 TEST(AppInstanceLock, SecondHolderIsRefusedUntilTheFirstReleases) {

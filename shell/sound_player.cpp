@@ -1,4 +1,4 @@
-#include "app/sound_player.h"
+#include "shell/sound_player.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

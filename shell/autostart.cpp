@@ -1,4 +1,4 @@
-#include "app/autostart.h"
+#include "shell/autostart.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,11 +26,19 @@ QString autostartEntryText(const QString& executable) {
         .arg(exec);
 }
 
+namespace {
+
+QString programFile(const QString& executable) {
+    if (!executable.isEmpty() || !QCoreApplication::instance()) return executable;
+    return QCoreApplication::applicationFilePath();
+}
+
+}  // namespace
+
 bool setRunAtStartup(bool on, const QString& executable) {
     const QString path = autostartEntryPath();
     if (!on) return !QFileInfo::exists(path) || QFile::remove(path);
-    QString exe = executable;
-    if (exe.isEmpty() && QCoreApplication::instance()) exe = QCoreApplication::applicationFilePath();
+    const QString exe = programFile(executable);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
@@ -39,5 +47,19 @@ bool setRunAtStartup(bool on, const QString& executable) {
 }
 
 bool runAtStartupEnabled() { return QFileInfo::exists(autostartEntryPath()); }
+
+bool autostartEntryRunsProgram(const QString& executable) {
+    QFile f(autostartEntryPath());
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+    const QString wanted = autostartEntryText(programFile(executable)).section(QLatin1Char('\n'), 3, 3);  // "Exec=..."
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (QString::fromUtf8(line).trimmed() == wanted) return true;
+    return false;
+}
+
+bool syncRunAtStartup(bool wanted, const QString& executable) {
+    if (!wanted) return setRunAtStartup(false);
+    return autostartEntryRunsProgram(executable) || setRunAtStartup(true, executable);
+}
 
 }  // namespace tavo
