@@ -1,11 +1,14 @@
-// Modem engine figures: the dispatcher's cycle time over 100 000 queued rows, and the
-// send throughput of 16 simulated modems that answer each AT+CMGS after 3 seconds.
-// Usage: modem_engine_bench [seconds of the throughput run, default 60; 0 skips it]
+// Modem engine figures: the dispatcher's cycle time over 100 000 queued rows; with 16 simulated
+// modems that answer each AT+CMGS after 3 seconds, the send rate at two pauses between cycles,
+// the modems left without an id, the latency of received SMS and of a row queued into an idle outbox.
+// Usage: modem_engine_bench [seconds of each send run, default 120; 0 skips the modem runs]
 #include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <random>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -128,39 +131,70 @@ void dispatcherPrefixCycleTime() {
     dbExec(QStringLiteral("update outbox set id_hardware = (id_outbox % %1) + 1").arg(kModems));
 }
 
-void throughput(int seconds) {
+// Sixteen simulated modems that answer every AT+CMGS after 3 s, set up once for all runs.
+struct Modems {
     std::vector<std::unique_ptr<modemsim::ModemSimulator>> sims;
-    const QString dir = QDir(glo::ROOT_USER_PUBLIC.get()).filePath(QStringLiteral("bench-modems"));
-    QDir().mkpath(dir);
-    for (int n = 1; n <= kModems; ++n) {
-        modemsim::SimConfig cfg;
-        cfg.linkPath = QDir(dir).filePath(QStringLiteral("modem%1").arg(n)).toStdString();
-        auto sim = std::make_unique<modemsim::ModemSimulator>(cfg);
-        sim->start();
-        sim->setSendDelay(3000ms);
-        UPDATE_KONFIGURASI_TAVO(n == 1 ? QStringLiteral("PORT") : QStringLiteral("PORT%1").arg(n),
-                                QString::fromStdString(sim->portPath()));
-        glo::FILTER_MODEM[n].set(QStringLiteral("2"));
-        sims.push_back(std::move(sim));
+
+    Modems() {
+        const QString dir = QDir(glo::ROOT_USER_PUBLIC.get()).filePath(QStringLiteral("bench-modems"));
+        QDir().mkpath(dir);
+        for (int n = 1; n <= kModems; ++n) {
+            modemsim::SimConfig cfg;
+            cfg.linkPath = QDir(dir).filePath(QStringLiteral("modem%1").arg(n)).toStdString();
+            auto sim = std::make_unique<modemsim::ModemSimulator>(cfg);
+            sim->start();
+            sim->setSendDelay(3000ms);
+            UPDATE_KONFIGURASI_TAVO(n == 1 ? QStringLiteral("PORT") : QStringLiteral("PORT%1").arg(n),
+                                    QString::fromStdString(sim->portPath()));
+            sims.push_back(std::move(sim));
+        }
     }
-    glo::TIMER_ROUND_ROBIN = 2000;
-    glo::TIMEOUT = 15;
-    glo::FLAG_TOMBOL_OUTBOX_ENGINE = 1;
-    kiz::setDispatcherTiming({});
-    for (int n = 1; n <= kModems; ++n) START_THREAD_MODEM(n);
-    const auto connectedAll = [] {
-        for (int n = 1; n <= kModems; ++n)
-            if (glo::MODEM_CONNECTED[n].load() != 1 || glo::MODEM_NETWORK[n].get().isEmpty()) return false;
-        return true;
-    };
-    for (int i = 0; i < 300 && !connectedAll(); ++i) std::this_thread::sleep_for(100ms);
-    kiz::startDispatcher();
+
+    // Modem threads connected (default settings but the pause between cycles), then the dispatcher.
+    void start(long roundRobin) {
+        resetModemState();
+        glo::FLAG_EXIT_PROGRAM = 0;
+        for (int n = 1; n <= kModems; ++n) glo::FILTER_MODEM[n].set(QStringLiteral("2"));
+        glo::TIMER_ROUND_ROBIN = roundRobin;
+        glo::TIMEOUT = 15;
+        glo::FLAG_TOMBOL_OUTBOX_ENGINE = 1;
+        kiz::setDispatcherTiming({});
+        for (int n = 1; n <= kModems; ++n) START_THREAD_MODEM(n);
+        const auto connectedAll = [] {
+            for (int n = 1; n <= kModems; ++n)
+                if (glo::MODEM_CONNECTED[n].load() != 1 || glo::MODEM_NETWORK[n].get().isEmpty()) return false;
+            return true;
+        };
+        for (int i = 0; i < 300 && !connectedAll(); ++i) std::this_thread::sleep_for(100ms);
+        kiz::startDispatcher();
+    }
+
+    void stop() {
+        glo::FLAG_EXIT_PROGRAM = 1;
+        kiz::joinEngine(30000);
+        glo::FLAG_EXIT_PROGRAM = 0;
+        KOSONGKAN_ARRAY_MODEM_ALL();
+    }
+
+    long cmgs(int n) const {
+        const auto cmds = sims[n - 1]->commands();
+        return std::count_if(cmds.begin(), cmds.end(), [](const std::string& c) { return c.rfind("AT+CMGS", 0) == 0; });
+    }
+};
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Steady sending with rows always waiting, counted from the dispatcher's start to the end.
+void throughput(Modems& modems, int seconds, long roundRobin) {
+    dbExec(QStringLiteral("delete from sent"));
+    modems.start(roundRobin);
+    const auto t0 = steady_clock::now();
     long idleSamples = 0, samples = 0;
-    // Steady state: counted from the end of the first dispatch (about 11 s in).
-    std::this_thread::sleep_for(12s);
-    const long sentAtFirst = dbScalar(QStringLiteral("select count(*) from sent")).toLongLong();
-    const auto t1 = steady_clock::now();
-    while (steady_clock::now() - t1 < std::chrono::seconds(seconds)) {
+    while (steady_clock::now() - t0 < std::chrono::seconds(seconds)) {
         std::this_thread::sleep_for(100ms);
         for (int n = 1; n <= kModems; ++n) {
             ++samples;
@@ -169,33 +203,95 @@ void throughput(int seconds) {
             if (!any && glo::REQUEST[n].load() != glo::REQ_SENDING) ++idleSamples;
         }
     }
-    const double elapsed = duration<double>(steady_clock::now() - t1).count();
-    const long steady = dbScalar(QStringLiteral("select count(*) from sent")).toLongLong() - sentAtFirst;
-    glo::FLAG_EXIT_PROGRAM = 1;
-    kiz::joinEngine(30000);
-    const long sent = steady;
-    // Pacing: a dispatch about every 10 s plus its own pauses (2.5 s), 3 ids per modem each;
-    // a modem sends one SMS per thread cycle: the 3 s answer plus the 2 s sleep. Every 60 s
-    // (the modem's inbox sync period) one cycle reads the inbox instead: 2 s sleep + the read.
-    const double dispatchPeriod = 12.5;
-    const double cycle = 3.0 + 2.0;
-    const double syncPeriod = 60.0, syncCycle = 2.0 + 0.1;
-    const double byDispatch = kModems * 3 / dispatchPeriod;
-    const double byModem = kModems / cycle;
-    const double byModemWithSync = byModem * (syncPeriod - syncCycle) / syncPeriod;
-    const double bare = std::min(byDispatch, byModem);
-    const double limit = std::min(byDispatch, byModemWithSync);
-    const double rate = sent / elapsed;
-    std::printf("throughput over %.0f s: %ld SMS, %.2f SMS/s   | pacing limit %.2f SMS/s (3 ids per modem per "
-                "%.1f s dispatch: %.2f; one SMS per 3 s + 2 s cycle less one inbox read cycle a minute: %.2f) "
-                "= %.0f %% (target >= 95 %%); without the inbox reads the limit is %.2f SMS/s = %.0f %%\n",
-                elapsed, sent, rate, limit, dispatchPeriod, byDispatch, byModemWithSync, 100.0 * rate / limit, bare,
-                100.0 * rate / bare);
-    std::printf("modem idle with rows waiting (no id in a slot, not sending): %.1f %% of samples   | target 0 %%\n",
-                samples ? 100.0 * idleSamples / samples : 0.0);
+    const double elapsed = duration<double>(steady_clock::now() - t0).count();
+    const long sent = dbScalar(QStringLiteral("select count(*) from sent")).toLongLong();
+    modems.stop();
+    const double perModemMinute = sent / double(kModems) / (elapsed / 60.0);
+    const double limit = 60.0 / (3.0 + roundRobin / 1000.0);
+    std::printf("ROUNDROBIN %ld ms, %.0f s from the dispatcher's start: %ld SMS, %.2f per modem per minute   | limit "
+                "60 / (3 s + %.1f s) = %.2f: %.1f %% (target >= 95 %%)\n",
+                roundRobin, elapsed, sent, perModemMinute, roundRobin / 1000.0, limit, 100.0 * perModemMinute / limit);
+    std::printf("ROUNDROBIN %ld ms: a sending modem without an id while rows wait: %.2f %% of %ld samples   | target 0 "
+                "%%\n",
+                roundRobin, samples ? 100.0 * idleSamples / samples : 0.0, samples);
+    std::fflush(stdout);
 }
 
+// SMS arriving at random moments on random modems while every modem sends (default settings).
+void receiveLatency(Modems& modems, int spreadSeconds) {
+    constexpr int kSms = 100;
+    dbExec(QStringLiteral("delete from inbox"));
+    modems.start(2000);
+    std::mt19937 rng(16);
+    std::uniform_real_distribution<double> at(0.0, spreadSeconds);
+    std::uniform_int_distribution<int> which(1, kModems);
+    std::vector<double> moments;
+    for (int i = 0; i < kSms; ++i) moments.push_back(at(rng));
+    std::sort(moments.begin(), moments.end());
+    std::map<QString, steady_clock::time_point> injected;
+    std::map<QString, double> latency;
+    const auto t0 = steady_clock::now();
+    qlonglong lastInbox = 0;
+    const auto collect = [&] {
+        for (const Row& r : dbSelect(QStringLiteral("select id_inbox, no_handphone from inbox where id_inbox > ? order by "
+                                                    "id_inbox"),
+                                     {lastInbox})) {
+            lastInbox = r[0].toLongLong();
+            const auto it = injected.find(r[1].toString());
+            if (it != injected.end() && !latency.count(it->first))
+                latency[it->first] = duration<double>(steady_clock::now() - it->second).count();
+        }
+    };
+    size_t next = 0;
+    while (latency.size() < kSms && steady_clock::now() - t0 < std::chrono::seconds(spreadSeconds + 60)) {
+        const double now = duration<double>(steady_clock::now() - t0).count();
+        while (next < moments.size() && moments[next] <= now) {
+            const QString from = QStringLiteral("+62899%1").arg(int(next), 6, 10, QChar(u'0'));
+            injected[from] = steady_clock::now();
+            modems.sims[which(rng) - 1]->receiveSms(from.toStdString(), "Pesan masuk " + std::to_string(next));
+            ++next;
+        }
+        collect();
+        std::this_thread::sleep_for(50ms);
+    }
+    modems.stop();
+    std::vector<double> v;
+    for (const auto& [from, s] : latency) v.push_back(s);
+    const double mx = v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+    std::printf("receive latency (injected into the modem -> inbox row), %zu of %d SMS over %d s while sending, read "
+                "period 60 s: median %.2f s, max %.2f s   | target median <= 5 s, max <= 15 s\n",
+                v.size(), kSms, spreadSeconds, median(v), mx);
+    std::fflush(stdout);
+}
 
+// A row queued into an idle outbox until its modem's first AT+CMGS.
+void queueLatency(Modems& modems) {
+    constexpr int kRows = 20;
+    dbExec(QStringLiteral("delete from outbox"));
+    modems.start(2000);
+    std::this_thread::sleep_for(3s);
+    std::mt19937 rng(20);
+    std::uniform_int_distribution<int> pauseMs(200, 1500);
+    std::vector<double> v;
+    for (int i = 0; i < kRows; ++i) {
+        const int n = i % kModems + 1;
+        const long before = modems.cmgs(n);
+        const auto t0 = steady_clock::now();
+        dbExec(QStringLiteral("insert into outbox (tanggal, no_handphone, pesan_sms, prioritas, counter_kirim, id_hardware, "
+                              "id_referensi, flag_referensi, flag_flash, ikon) values (now(), ?, 'Segera', 0, 0, ?, 0, '', "
+                              "'', '')"),
+               {QStringLiteral("+62812%1").arg(i, 6, 10, QChar(u'0')), n});
+        while (modems.cmgs(n) == before && steady_clock::now() - t0 < 30s) std::this_thread::sleep_for(5ms);
+        v.push_back(duration<double>(steady_clock::now() - t0).count());
+        while (dbScalar(QStringLiteral("select count(*) from outbox")).toLongLong() > 0 && steady_clock::now() - t0 < 40s)
+            std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(milliseconds(pauseMs(rng)));
+    }
+    modems.stop();
+    std::printf("idle outbox: queued row -> first AT+CMGS, %d rows: median %.2f s, max %.2f s   | target median <= 2 s\n",
+                kRows, median(v), *std::max_element(v.begin(), v.end()));
+    std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -203,12 +299,18 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     qputenv("TAVO_SMS_HOME", QByteArray(TAVO_BENCH_HOME));
     setMessageMode(MessageMode::Headless);
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 120;
     if (!prepareDatabase()) return 1;
     fillOutbox(kRows);
     dispatcherCycleTime();
     dispatcherPrefixCycleTime();
-    if (seconds > 0) throughput(seconds);
+    if (seconds > 0) {
+        Modems modems;
+        throughput(modems, seconds, 500);
+        throughput(modems, seconds, 2000);
+        receiveLatency(modems, std::max(60, seconds));
+        queueLatency(modems);
+    }
     closeThreadDb();
     STOP_DATABASE_SERVICE();
     return 0;

@@ -694,6 +694,10 @@ bool Upgrade::run() {
     // 86: contacts are looked up by number for every placeholder text and incoming SMS
     if (tablePresent("kontak") && !indexPresent(QStringLiteral("kontak"), QStringLiteral("ino_handphone")) && !stop_)
         change(86, Fail::L, QStringLiteral("create index ino_handphone on kontak (no_handphone)"));
+    // 87: the dispatcher reads the automatic channel's rows by number prefix along this key
+    if (tablePresent("outbox") && !indexPresent(QStringLiteral("outbox"), QStringLiteral("iid_hardware_no_handphone")) &&
+        !stop_)
+        change(87, Fail::L, QStringLiteral("create index iid_hardware_no_handphone on outbox (id_hardware, no_handphone)"));
     return !stop_;
 }
 

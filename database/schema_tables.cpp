@@ -86,7 +86,8 @@ const std::vector<Table>& tables() {
         t.push_back({"outbox", true, outbox,
                      {"primary key (`id_outbox`)", "key `iprioritas_id_outbox` (`prioritas`,`id_outbox`)",
                       "key `ioutbox_ref` (`outbox_ref`)",
-                      "key `iid_hardware_prioritas` (`id_hardware`,`prioritas` desc,`id_outbox`)"}});
+                      "key `iid_hardware_prioritas` (`id_hardware`,`prioritas` desc,`id_outbox`)",
+                      "key `iid_hardware_no_handphone` (`id_hardware`,`no_handphone`)"}});
         t.push_back({"outbox_2insert", false, queuedSms, {"primary key (`id_outbox`)"}});
         t.push_back({"outbox_2delete", false, {{"id_outbox", "bigint(10) not null"}}, {"primary key (`id_outbox`)"}});
         t.push_back({"draft", true,

@@ -374,6 +374,11 @@ void setSendJournalPath(const QString& path) {
 }
 
 bool commitAcceptedSend(const SendJournalEntry& e, QString* error) {
+    // Every thread retries the marks of the others: one commit at a time, and a mark another
+    // thread has committed meanwhile is done.
+    static std::mutex oneAtATime;
+    std::lock_guard lock(oneAtATime);
+    if (const auto now = sendJournal().entry(e.channel, e.idOutbox); !now || !now->accepted) return true;
     // A commit whose answer was lost (or a clear that did not reach the file) leaves the mark
     // behind with its outbox row gone: the sent row is there already, only the mark goes.
     DbQuery q;

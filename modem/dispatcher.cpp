@@ -1,6 +1,10 @@
 #include "modem/dispatcher.h"
 
 #include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <set>
 
 #include "common/db.h"
 #include "common/glo_engine.h"
@@ -11,6 +15,7 @@
 #include "modem/engine_threads.h"
 #include "modem/error_class.h"
 #include "modem/kiz.h"
+#include "utility/phone_number.h"
 #include "utility/vum.h"
 
 namespace tavo::kiz {
@@ -48,11 +53,26 @@ bool mayTake(long n) {
 
 bool closing() { return glo::FLAG_EXIT_PROGRAM.load() != 0; }
 
+std::atomic<bool>& refillDemand() {
+    static std::atomic<bool> demand{false};
+    return demand;
+}
+
+// True while id is held in a slot of any modem.
+bool heldAnywhere(long id) {
+    for (long n = 1; n <= glo::MAX_MODEM; ++n)
+        for (int s = 1; s <= 3; ++s)
+            if (ARR_MODEM_OUTBOX(n, s) == id) return true;
+    return false;
+}
+
 // Hands the rows out upward from modem 1, at most once per modem, to modems that match.
 template <class Match>
 void assignInTurn(const Rows& rows, Match match) {
     long last = 0;
     for (const Row& row : rows) {
+        // A number whose prefixes belong to two networks comes in two statements: one slot only.
+        if (heldAnywhere(row.value(0).toLongLong())) continue;
         if (last + 1 > glo::MAX_MODEM) last = 0;
         for (long n = last + 1; n <= glo::MAX_MODEM; ++n) {
             if (!match(n)) continue;
@@ -87,6 +107,59 @@ Rows run(const Statement& s, const char* errorText, bool& failed) {
     return rows;
 }
 
+// The prefixes as numbers are stored ("0852" and "62852" read as "+62852"), worked out once
+// per step; the same form with the same network once.
+bool readPrefixes(std::vector<PrefixEntry>& out, const char* errorText) {
+    bool ok = false;
+    QString err;
+    const QString sql = QStringLiteral("select prefix_nomor, mobile_country_code from prefix_area");
+    const Rows rows = dbSelect(sql, {}, &ok, &err);
+    if (!ok) {
+        WRITE_LOGEX(QString::fromLatin1(errorText), err, sql, 1);
+        return false;
+    }
+    out.clear();
+    for (const Row& r : rows) {
+        PrefixEntry e;
+        e.form = prefixNomorForm(r.value(0).toString());
+        e.hasNetwork = !r.value(1).isNull();
+        e.network = r.value(1).toString().trimmed();
+        if (std::none_of(out.begin(), out.end(), [&](const PrefixEntry& o) {
+                return o.form == e.form && o.hasNetwork == e.hasNetwork && o.network == e.network;
+            }))
+            out.push_back(e);
+    }
+    return true;
+}
+
+// Best first: higher prioritas (an empty one last), then lower id.
+bool better(const Row& a, const Row& b) {
+    const int pa = a.value(2).isNull() ? -1 : a.value(2).toInt();
+    const int pb = b.value(2).isNull() ? -1 : b.value(2).toInt();
+    if (pa != pb) return pa > pb;
+    return a.value(0).toLongLong() < b.value(0).toLongLong();
+}
+
+// The best `limit` rows of the automatic channel whose number starts with one of the forms:
+// each form's best rows are read along an index, merged here.
+Rows bestByPrefixes(const ReadyScan& scan, const QStringList& forms, int limit, const char* errorText, bool& failed) {
+    if (forms.isEmpty() || limit <= 0) return {};
+    const Statement st = prefixStatement(scan, forms, limit);
+    Rows rows = run(st, errorText, failed);
+    if (failed) return {};
+    std::sort(rows.begin(), rows.end(), better);
+    Rows out;
+    for (const Row& r : rows) {
+        const long id = r.value(0).toLongLong();
+        if (std::find(scan.slotIds.begin(), scan.slotIds.end(), id) != scan.slotIds.end()) continue;
+        if (!out.empty() && std::any_of(out.begin(), out.end(), [&](const Row& o) { return o.value(0).toLongLong() == id; }))
+            continue;
+        out.push_back(r);
+        if (static_cast<int>(out.size()) >= limit) break;
+    }
+    return out;
+}
+
 struct CycleState {
     bool ready = false;
     bool error = false;
@@ -100,16 +173,24 @@ void stepByOperator(CycleState& st) {
     const ReadyScan scan = Cek_Modem_Siap(true);
     st.ready = scan.ready;
     if (!scan.ready) return;
+    const char* errorText = "Proses_Cek_Outbox.Proses_Modem_Otomatis Error. ";
+    std::vector<PrefixEntry> prefixes;
+    if (!readPrefixes(prefixes, errorText)) {
+        st.error = true;
+        return;
+    }
     for (const auto& net : scan.networks) {
         if (closing()) return;
+        const QString code = net.code.trimmed();
+        QStringList forms;
+        for (const PrefixEntry& p : prefixes)
+            if (p.hasNetwork && p.network == code && !forms.contains(p.form)) forms << p.form;
         bool failed = false;
-        const Rows rows = run(operatorStatement(scan, net.code, net.modems),
-                              "Proses_Cek_Outbox.Proses_Modem_Otomatis Error. ", failed);
+        const Rows rows = bestByPrefixes(scan, forms, net.modems, errorText, failed);
         if (failed) {
             st.error = true;
             return;
         }
-        const QString code = net.code.trimmed();
         assignInTurn(rows, [&](long n) { return role2(n) && glo::MODEM_NETWORK[n].get().trimmed() == code; });
     }
 }
@@ -137,17 +218,28 @@ void stepAcrossOperators(CycleState& st) {
     if (!autoProbe()) return;
     ReadyScan scan = Cek_Modem_Siap(true);
     if (!scan.ready) return;
+    const char* errorText = "Proses_Cek_Outbox.Proses_Modem_Otomatis_Lintas_Operator Error. ";
+    std::vector<PrefixEntry> prefixes;
+    if (!readPrefixes(prefixes, errorText)) {
+        st.error = true;
+        return;
+    }
     bool failed = false;
-    Rows rows = run(unknownPrefixStatement(scan, glo::MAX_MODEM),
-                    "Proses_Cek_Outbox.Proses_Modem_Otomatis_Lintas_Operator Error. ", failed);
+    Rows rows = run(unknownPrefixStatement(scan, prefixes, glo::MAX_MODEM), errorText, failed);
     if (failed) {
         st.error = true;
         return;
     }
     assignInTurn(rows, [](long n) { return role2(n); });
     scan = Cek_Modem_Siap(true);
-    rows = run(otherOperatorStatement(scan, glo::MAX_MODEM),
-               "Proses_Cek_Outbox.Proses_Modem_Otomatis_Lintas_Operator Error. ", failed);
+    // Prefixes of the operators without a ready modem (every prefix when no network is listed).
+    QStringList forms;
+    for (const PrefixEntry& p : prefixes) {
+        const bool listed = std::any_of(scan.networks.begin(), scan.networks.end(),
+                                        [&](const auto& net) { return net.code.trimmed() == p.network; });
+        if ((scan.networks.empty() || (p.hasNetwork && !listed)) && !forms.contains(p.form)) forms << p.form;
+    }
+    rows = bestByPrefixes(scan, forms, glo::MAX_MODEM, errorText, failed);
     if (failed) {
         st.error = true;
         return;
@@ -155,7 +247,89 @@ void stepAcrossOperators(CycleState& st) {
     assignInTurn(rows, [](long n) { return role2(n); });
 }
 
-void pause(long ms) { sleepInterruptible(ms); }
+bool mayRun() {
+    return glo::FLAG_TOMBOL_OUTBOX_ENGINE.load() == 1 && glo::FLAG_PAUSED_THREAD_PROSES_CEK_OUTBOX.load() == 0;
+}
+
+void cycleSteps(bool withPauses);
+
+// The pauses of a cycle serve the modems that asked for a refill meanwhile.
+void pause(long ms) {
+    using namespace std::chrono;
+    if (ms <= 0) return;
+    const auto end = steady_clock::now() + milliseconds(ms);
+    for (;;) {
+        const long left = duration_cast<milliseconds>(end - steady_clock::now()).count();
+        if (left <= 0 || closing() || dispatcherStopRequested()) return;
+        sleepInterruptible(left, [] { return dispatcherStopRequested() || refillDemand().load(); });
+        if (refillDemand().exchange(false) && mayRun()) cycleSteps(false);
+    }
+}
+
+void cycleSteps(bool withPauses) {
+    const DispatcherTiming t = dispatcherTiming();
+    const auto wait = [&](long ms) {
+        if (withPauses) pause(ms);
+    };
+    bool ok = false;
+    QString err;
+    const Rows probe = dbSelect(QStringLiteral("select 1 from outbox limit 1"), {}, &ok, &err);
+    if (!ok) {
+        WRITE_LOGEX(QStringLiteral("Proses_Cek_Outbox Error #1. "), err, QStringLiteral("select 1 from outbox limit 1"), 1);
+        return;
+    }
+    if (probe.empty() || probe[0].value(0).toInt() != 1) return;
+    CycleState st;
+    const bool prefix = yes(glo::AKTIFKAN_FILTER_PREFIX);
+    auto mustEnd = [&] { return !st.ready || st.error || closing(); };
+    if (prefix) {
+        stepByOperator(st);
+        wait(t.stepPauseMs);
+        if (mustEnd()) return;
+    }
+    stepByModem(st);
+    wait(t.stepPauseMs);
+    if (mustEnd()) return;
+    if (prefix && yes(glo::FLAG_FILTER_PREFIX_LINTAS_OPERATOR)) stepAcrossOperators(st);
+    wait(t.stepPauseMs);
+    wait(t.endPauseMs);
+}
+
+void runCycle(bool withPauses) {
+    struct Running {
+        Running() { glo::FLAG_THREAD_CEK_OUTBOX_BERJALAN = 1; }
+        ~Running() { glo::FLAG_THREAD_CEK_OUTBOX_BERJALAN = 0; }
+    } running;
+    cycleSteps(withPauses);
+}
+
+// Ready sending modems whose three slots are empty.
+std::set<long> emptyReadyModems() {
+    std::set<long> out;
+    for (long n = 1; n <= glo::MAX_MODEM; ++n) {
+        if (!mayTake(n) || errorNumber(glo::ERRORCODE[n].get()) != 0 || glo::MODEM_NETWORK[n].get().trimmed().isEmpty())
+            continue;
+        if (!ARR_MODEM_OUTBOX(n, 1) && !ARR_MODEM_OUTBOX(n, 2) && !ARR_MODEM_OUTBOX(n, 3)) out.insert(n);
+    }
+    return out;
+}
+
+// The newest outbox id (one read along the primary key); false when it cannot be read.
+bool newestOutboxId(qlonglong& id) {
+    static bool failedBefore = false;
+    bool ok = false;
+    QString err;
+    const QString sql = QStringLiteral("select max(id_outbox) from outbox");
+    const QVariant v = dbScalar(sql, {}, &ok, &err);
+    if (!ok) {
+        if (!failedBefore) WRITE_LOG(QStringLiteral("Proses_Cek_Outbox Error #3. ") + err + QStringLiteral(" ") + sql);
+        failedBefore = true;
+        return false;
+    }
+    failedBefore = false;
+    id = v.isNull() ? 0 : v.toLongLong();
+    return true;
+}
 
 }  // namespace
 
@@ -186,20 +360,28 @@ ReadyScan Cek_Modem_Siap(bool prefixFilter) {
     return scan;
 }
 
-// The prefixes in the form numbers are stored in, worked out once per statement.
-QString prefixArea() {
-    return QStringLiteral("(select distinct ") + prefixNomorSql(QStringLiteral("prefix_nomor")) +
-           QStringLiteral(" as prefix_nomor, mobile_country_code from prefix_area) pa ");
+// LIKE pattern of the numbers that start with prefix.
+QString startsWithPattern(const QString& prefix) {
+    QString p;
+    for (QChar c : prefix) {
+        if (c == u'\\' || c == u'%' || c == u'_') p += u'\\';
+        p += c;
+    }
+    return p + u'%';
 }
-QString prefixMatch() { return QStringLiteral("pa.prefix_nomor = left(outbox.no_handphone, length(pa.prefix_nomor)) "); }
 
-Statement operatorStatement(const ReadyScan& scan, const QString& network, int limit) {
+Statement prefixStatement(const ReadyScan& scan, const QStringList& forms, int limit) {
+    // Rows held in a slot are dropped after the read: each form reads that many more.
+    const int perForm = limit + static_cast<int>(scan.slotIds.size());
     Statement s;
-    s.sql = QStringLiteral("select outbox.id_outbox, outbox.no_handphone from outbox, ") + prefixArea() + kBase;
-    addExclusion(scan, s.sql, s.values);
-    s.sql += QStringLiteral("and pa.mobile_country_code = ? and ") + prefixMatch() +
-             QStringLiteral("and outbox.id_hardware = ? order by outbox.prioritas desc, outbox.id_outbox limit ?");
-    s.values << network.trimmed() << qlonglong(kAuto) << limit;
+    QStringList parts;
+    for (const QString& form : forms) {
+        parts << QStringLiteral("(select outbox.id_outbox, outbox.no_handphone, outbox.prioritas from outbox ") + kBase +
+                     QStringLiteral("and outbox.id_hardware = ? and outbox.no_handphone like ? "
+                                    "order by outbox.prioritas desc, outbox.id_outbox limit ?)");
+        s.values << qlonglong(kAuto) << startsWithPattern(form) << perForm;
+    }
+    s.sql = parts.join(QStringLiteral(" union all "));
     return s;
 }
 
@@ -222,62 +404,36 @@ Statement byModemStatement(const ReadyScan& scan) {
     return s;
 }
 
-Statement unknownPrefixStatement(const ReadyScan& scan, int limit) {
+Statement unknownPrefixStatement(const ReadyScan& scan, const std::vector<PrefixEntry>& prefixes, int limit) {
+    // Numbers whose first six characters are not the first six of a prefix, written as ranges
+    // the outbox index on (id_hardware, no_handphone) can read.
     Statement s;
-    s.sql = QStringLiteral("select outbox.id_outbox, outbox.no_handphone from outbox ") + kBase;
+    s.sql = QStringLiteral("select outbox.id_outbox, outbox.no_handphone, outbox.prioritas from outbox ") + kBase;
     addExclusion(scan, s.sql, s.values);
-    s.sql += QStringLiteral("and outbox.id_hardware = ? and left(outbox.no_handphone, 6) not in (select left(") +
-             prefixNomorSql(QStringLiteral("prefix_nomor")) +
-             QStringLiteral(", 6) from prefix_area) order by outbox.prioritas desc, outbox.id_outbox limit ?");
-    s.values << qlonglong(kAuto) << limit;
-    return s;
-}
-
-Statement otherOperatorStatement(const ReadyScan& scan, int limit) {
-    Statement s;
-    s.sql = QStringLiteral("select outbox.id_outbox, outbox.no_handphone from outbox, ") + prefixArea() + kBase;
-    addExclusion(scan, s.sql, s.values);
-    s.sql += QStringLiteral("and outbox.id_hardware = ? and ") + prefixMatch();
+    s.sql += QStringLiteral("and outbox.id_hardware = ? ");
     s.values << qlonglong(kAuto);
-    if (!scan.networks.empty()) {
-        s.sql += QStringLiteral("and pa.mobile_country_code not in (") + placeholders(scan.networks.size()) +
-                 QStringLiteral(") ");
-        for (const auto& net : scan.networks) s.values << net.code.trimmed();
+    QStringList heads;
+    for (const PrefixEntry& p : prefixes)
+        if (!heads.contains(p.form.left(6))) heads << p.form.left(6);
+    for (const QString& head : heads) {
+        if (head.size() < 6) {
+            s.sql += QStringLiteral("and outbox.no_handphone <> ? ");
+            s.values << head;
+        } else {
+            QString after = head;
+            after[5] = QChar(after[5].unicode() + 1);
+            s.sql += QStringLiteral("and (outbox.no_handphone < ? or outbox.no_handphone >= ?) ");
+            s.values << head << after;
+        }
     }
     s.sql += QStringLiteral("order by outbox.prioritas desc, outbox.id_outbox limit ?");
     s.values << limit;
     return s;
 }
 
-void Proses_Cek_Outbox() {
-    struct Running {
-        Running() { glo::FLAG_THREAD_CEK_OUTBOX_BERJALAN = 1; }
-        ~Running() { glo::FLAG_THREAD_CEK_OUTBOX_BERJALAN = 0; }
-    } running;
-    const DispatcherTiming t = dispatcherTiming();
-    bool ok = false;
-    QString err;
-    const Rows probe = dbSelect(QStringLiteral("select 1 from outbox limit 1"), {}, &ok, &err);
-    if (!ok) {
-        WRITE_LOGEX(QStringLiteral("Proses_Cek_Outbox Error #1. "), err, QStringLiteral("select 1 from outbox limit 1"), 1);
-        return;
-    }
-    if (probe.empty() || probe[0].value(0).toInt() != 1) return;
-    CycleState st;
-    const bool prefix = yes(glo::AKTIFKAN_FILTER_PREFIX);
-    auto mustEnd = [&] { return !st.ready || st.error || closing(); };
-    if (prefix) {
-        stepByOperator(st);
-        pause(t.stepPauseMs);
-        if (mustEnd()) return;
-    }
-    stepByModem(st);
-    pause(t.stepPauseMs);
-    if (mustEnd()) return;
-    if (prefix && yes(glo::FLAG_FILTER_PREFIX_LINTAS_OPERATOR)) stepAcrossOperators(st);
-    pause(t.stepPauseMs);
-    pause(t.endPauseMs);
-}
+void Proses_Cek_Outbox() { runCycle(true); }
+
+void requestRefill(long) { refillDemand() = true; }
 
 }  // namespace tavo::kiz
 
@@ -285,20 +441,46 @@ namespace tavo {
 using namespace kiz;
 
 void THREAD_PROSES_CEK_OUTBOX() {
+    using namespace std::chrono;
     QThread::currentThread()->setObjectName(QStringLiteral("Thread_Proses_Cek_Outbox"));
     glo::FLAG_THREAD_CEK_OUTBOX_BERJALAN = 0;
+    refillDemand() = false;
+    qlonglong newestSeen = -1;
+    std::set<long> emptyBefore;
+    // The first look comes at once: a modem started with rows waiting does not wait for a tick.
+    auto nextTick = steady_clock::now();
+    bool firstLook = true;
     while (!glo::FLAG_EXIT_PROGRAM.load() && !dispatcherStopRequested()) {
-        const DispatcherTiming t = dispatcherTiming();
-        sleepInterruptible(t.tickMs, [] { return dispatcherStopRequested() || glo::FLAG_FORCE_THREAD_CEK_OUTBOX.load(); });
+        const long left = duration_cast<milliseconds>(nextTick - steady_clock::now()).count();
+        if (left > 0)
+            sleepInterruptible(left, [] {
+                return dispatcherStopRequested() || glo::FLAG_FORCE_THREAD_CEK_OUTBOX.load() || refillDemand().load();
+            });
         if (glo::FLAG_EXIT_PROGRAM.load() || dispatcherStopRequested()) break;
-        glo::TIMER_PROSES_CEK_OUTBOX += 100;
+        const auto mayStart = [] { return mayRun() && glo::FLAG_THREAD_CEK_OUTBOX_BERJALAN.load() == 0; };
+        // A modem sends its last id: serve it now, not at the next tick.
+        if (refillDemand().exchange(false) && mayStart()) runCycle(false);
+        if (!glo::FLAG_FORCE_THREAD_CEK_OUTBOX.load() && steady_clock::now() < nextTick) continue;
+        if (!firstLook) glo::TIMER_PROSES_CEK_OUTBOX += 100;
+        firstLook = false;
         if (glo::TIMER_PROSES_CEK_OUTBOX.load() >= 1000 || glo::FLAG_FORCE_THREAD_CEK_OUTBOX.load()) {
             glo::TIMER_PROSES_CEK_OUTBOX = 0;
             glo::FLAG_FORCE_THREAD_CEK_OUTBOX = 0;
-            if (glo::FLAG_TOMBOL_OUTBOX_ENGINE.load() == 1 && glo::FLAG_PAUSED_THREAD_PROSES_CEK_OUTBOX.load() == 0 &&
-                glo::FLAG_THREAD_CEK_OUTBOX_BERJALAN.load() == 0)
-                Proses_Cek_Outbox();
+            if (mayStart()) Proses_Cek_Outbox();
+        } else if (mayStart()) {
+            // Between the cycles: a modem with empty slots is served at once when rows were
+            // queued since the last look or when its slots have just emptied.
+            const std::set<long> empty = emptyReadyModems();
+            const bool newlyEmpty = std::any_of(empty.begin(), empty.end(), [&](long n) { return !emptyBefore.count(n); });
+            qlonglong newest = 0;
+            if (!empty.empty() && newestOutboxId(newest)) {
+                const bool queued = newest != newestSeen;
+                newestSeen = newest;
+                if (queued || newlyEmpty) runCycle(false);
+            }
+            emptyBefore = emptyReadyModems();
         }
+        nextTick = steady_clock::now() + milliseconds(dispatcherTiming().tickMs);
     }
     closeThreadDb();
 }

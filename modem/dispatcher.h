@@ -1,6 +1,7 @@
 #pragma once
 // The outbox dispatcher: every ten seconds it hands outbox ids to the sending modems' slots.
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <vector>
 
@@ -17,6 +18,10 @@ DispatcherTiming dispatcherTiming();
 // One dispatcher cycle on this thread (also used by the tests and the benchmark).
 void Proses_Cek_Outbox();
 
+// Modem n sends the last id it holds: the dispatcher runs a cycle at once (without its
+// pauses) instead of waiting for its next tick.
+void requestRefill(long n);
+
 // What the ready-modem scan found.
 struct ReadyScan {
     bool ready = false;
@@ -30,14 +35,21 @@ struct ReadyScan {
 };
 ReadyScan Cek_Modem_Siap(bool prefixFilter);
 
+// A row of prefix_area with its prefix in the form numbers are stored in ("+62852").
+struct PrefixEntry {
+    QString form;
+    QString network;  // mobile_country_code, trailing blanks cut
+    bool hasNetwork = false;
+};
+
 // The statements of the three steps, with their values.
 struct Statement {
     QString sql;
     QVariantList values;
 };
-Statement operatorStatement(const ReadyScan& scan, const QString& network, int limit);
+// The best rows of the automatic channel for each prefix form (columns id, number, prioritas).
+Statement prefixStatement(const ReadyScan& scan, const QStringList& forms, int limit);
 Statement byModemStatement(const ReadyScan& scan);
-Statement unknownPrefixStatement(const ReadyScan& scan, int limit);
-Statement otherOperatorStatement(const ReadyScan& scan, int limit);
+Statement unknownPrefixStatement(const ReadyScan& scan, const std::vector<PrefixEntry>& prefixes, int limit);
 
 }  // namespace tavo::kiz

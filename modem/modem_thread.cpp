@@ -145,7 +145,22 @@ void ModemThread::run() {
 
 void ModemThread::sleepBetweenCycles() {
     const long ms = glo::TIMER_ROUND_ROBIN.load();
-    sleepInterruptible(ms <= 0 ? 0 : ms, [this] { return roleOff() || stopping(); });
+    // A modem that sent nothing in this cycle and holds no id starts its next cycle as soon
+    // as an id or an announced SMS arrives; after a send the whole pause is kept.
+    const int n = n_;
+    const auto holdsId = [n] { return ARR_MODEM_OUTBOX(n, 1) || ARR_MODEM_OUTBOX(n, 2) || ARR_MODEM_OUTBOX(n, 3); };
+    const bool waiting = !sendTried_ && !holdsId();
+    sleepInterruptible(ms <= 0 ? 0 : ms, [this, waiting, holdsId] {
+        return roleOff() || stopping() || (waiting && (holdsId() || announcedRead()));
+    });
+}
+
+bool ModemThread::announcedRead() {
+    const int n = n_;
+    QString sync = glo::MODEM_AUTO_SINKRON[n].get().trimmed();
+    return (sync.isEmpty() || sync == QLatin1String("Y")) && glo::MODEM_CONNECTED[n].load() == 1 &&
+           glo::ERROR_KONEKSI[n].load() != 1 && glo::FLAG_BUSY_MCORE[n].load() == 0 && glo::REQUEST[n].load() == 0 &&
+           obj_->InboxAnnounced() > 0;
 }
 
 void ModemThread::applyComponentSettings() {
@@ -172,6 +187,7 @@ void ModemThread::applyComponentSettings() {
 void ModemThread::cycle() {
     const int n = n_;
     retryPendingRecords(false);
+    sendTried_ = false;
     int r = glo::REQUEST[n].load();
     if (wizardHolds()) {
         if (r == glo::REQ_DETECT_PORTS && glo::FLAG_BUSY_MCORE[n].load() == 0) detectPorts();
@@ -244,11 +260,15 @@ void ModemThread::idleChecks(int& r, bool& endEarly) {
         if (sync.isEmpty()) sync = QStringLiteral("Y");
         long period = glo::MODEM_AUTO_SINKRON_X_DETIK[n].load();
         if (period == 0) period = 60;
-        if (sync == QLatin1String("Y") && glo::COUNTER_SINKRON_SMS_MODEM[n].load() >= period * 100) {
+        // The inbox is read when its period has passed or the modem announced new SMS or
+        // status reports (one read serves every announcement that came before it), in this
+        // cycle: the sleep between cycles stays the only pause.
+        if (sync == QLatin1String("Y") &&
+            (glo::COUNTER_SINKRON_SMS_MODEM[n].load() >= period * 100 || announcedRead())) {
             glo::COUNTER_SINKRON_SMS_MODEM[n] = 0;
             glo::REQUEST[n] = glo::REQ_READ_INBOX;
             glo::FLAG_BUSY_MCORE[n] = 0;
-            endEarly = true;
+            r = glo::REQ_READ_INBOX;
             return;
         }
         if (glo::FILTER_MODEM[n].get().trimmed() == QLatin1String("2") && r == 0 &&

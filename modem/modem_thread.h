@@ -34,6 +34,7 @@ private:
     void runHandler(int r);
     void timeAccounting();
     void sleepBetweenCycles();
+    bool announcedRead();
     void drawGapLength();
     void setStatus(const QString& word);
     void keepError();
@@ -73,6 +74,7 @@ private:
     long gapLength_ = 0;   // seconds
     long signalTimer_ = 0;
     bool closing_ = false;
+    bool sendTried_ = false;  // the last cycle handed an SMS to the modem
 
     long lastInboxId_ = 0;
     bool lastStoreFailed_ = false;

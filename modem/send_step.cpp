@@ -9,6 +9,7 @@
 #include "common/glo_settings.h"
 #include "database/send_journal.h"
 #include "modem/engine_rows.h"
+#include "modem/dispatcher.h"
 #include "modem/engine_threads.h"
 #include "modem/footer.h"
 #include "modem/modem_thread.h"
@@ -116,6 +117,12 @@ void ModemThread::sendStep() {
         }
     }
     glo::MODEM_KIRIM_TUNDA_JEDA_OUTBOX[n] = 0;
+
+    // The last id held goes now: the dispatcher refills the slots while it is sent.
+    int held = 0;
+    for (int s = 1; s <= 3; ++s) held += ARR_MODEM_OUTBOX(n, s) != 0;
+    if (held <= 1) requestRefill(n);
+    sendTried_ = true;
 
     glo::REQUEST[n] = glo::REQ_PREPARING;
     glo::FLAG_BUSY_MCORE[n] = glo::BUSY_SENDING;

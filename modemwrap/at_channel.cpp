@@ -252,4 +252,9 @@ std::vector<std::string> AtChannel::takeUnsolicited(std::string_view prefix) {
 
 void AtChannel::discardUnsolicited(std::string_view prefix) { takeUnsolicited(prefix); }
 
+size_t AtChannel::countUnsolicited(std::string_view prefix) const {
+  return static_cast<size_t>(
+      std::count_if(unsolicited_.begin(), unsolicited_.end(), [&](const std::string& u) { return startsWith(u, prefix); }));
+}
+
 }  // namespace tavo::gsm

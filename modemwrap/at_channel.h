@@ -42,6 +42,13 @@ class AtChannel {
   // Set-aside unsolicited lines; a line with a PDU holds it after a '\n'.
   std::vector<std::string> takeUnsolicited(std::string_view prefix);
   void discardUnsolicited(std::string_view prefix);
+  // Set-aside unsolicited lines with the prefix, counted without taking them.
+  size_t countUnsolicited(std::string_view prefix) const;
+  // Reads what the modem said while no command ran (without waiting) and sets the
+  // unsolicited lines aside.
+  void poll() { readPending(); }
+  // Puts a taken unsolicited line back.
+  void keepUnsolicited(std::string line) { setAside(std::move(line)); }
   void reset();
 
  private:

@@ -434,6 +434,7 @@ std::optional<std::vector<InboxEntry>> ModemDriver::readInbox(const std::string&
     setError(lost_ ? kPortNotAvailable : kNotConnected);
     return std::nullopt;
   }
+  serveAnnouncements(memory);
   auto slots = listMemory(memory, stat);
   if (!slots) return std::nullopt;
   if (hasStatusMemory_ && memory == "SM") {
@@ -457,8 +458,6 @@ std::optional<std::vector<InboxEntry>> ModemDriver::readInbox(const std::string&
     const size_t nl = u.find('\n');
     if (nl != std::string::npos) slots->push_back(StoredSlot{"", 0, u.substr(nl + 1)});
   }
-  channel_.discardUnsolicited("+CMTI:");
-  channel_.discardUnsolicited("+CDSI:");
 
   std::vector<std::string> notes;
   unreadable_.clear();
@@ -466,6 +465,28 @@ std::optional<std::vector<InboxEntry>> ModemDriver::readInbox(const std::string&
   for (const auto& n : notes) trace_.note(n);
   clearError();
   return result;
+}
+
+// Announcements that came before the listing are served by it; those that come while it
+// runs stay for the next read.
+void ModemDriver::serveAnnouncements(const std::string& memory) {
+  channel_.poll();
+  for (const char* prefix : {"+CMTI:", "+CDSI:"}) {
+    for (const auto& u : channel_.takeUnsolicited(prefix)) {
+      const size_t open = u.find('"');
+      const size_t close = open == std::string::npos ? open : u.find('"', open + 1);
+      const std::string named = close == std::string::npos ? std::string() : u.substr(open + 1, close - open - 1);
+      if (memory != "SM" && named != memory) channel_.keepUnsolicited(u);
+    }
+  }
+}
+
+int ModemDriver::pendingAnnouncements() {
+  if (!port_.isOpen()) return 0;
+  channel_.poll();
+  size_t n = 0;
+  for (const char* prefix : {"+CMTI:", "+CDSI:", "+CMT:", "+CDS:"}) n += channel_.countUnsolicited(prefix);
+  return static_cast<int>(n);
 }
 
 bool ModemDriver::deleteSlots(const std::vector<StoredSlot>& slots) {

@@ -78,7 +78,12 @@ class ModemDriver {
   bool isOpen() const { return port_.isOpen(); }
   bool ping();  // AT answered with OK
   std::string modemTest(const std::string& port, std::chrono::milliseconds timeout);
+  // Reading "SM" (the first memory of an inbox read) serves every announcement that came
+  // before it; reading another memory serves the announcements that name it.
   std::optional<std::vector<InboxEntry>> readInbox(const std::string& memory, int stat);
+  // New SMS and status reports the modem announced (or passed on directly) that no inbox
+  // read has served yet; reads what the modem said meanwhile without waiting.
+  int pendingAnnouncements();
   // Stored PDUs the last readInbox could not decode (left out of its entries).
   const std::vector<StoredSlot>& lastUnreadable() const { return unreadable_; }
   bool deleteSlots(const std::vector<StoredSlot>& slots);
@@ -128,6 +133,7 @@ class ModemDriver {
   bool portFailure(const AtResponse& r);
   void errorFromFinal(const FinalResult& f, int failCode);
   bool selectMemory(const std::string& memory);
+  void serveAnnouncements(const std::string& memory);
   bool unlockSim(std::chrono::steady_clock::time_point deadline);
   std::optional<std::vector<StoredSlot>> listMemory(const std::string& memory, int stat);
   std::string infoValue(const std::string& cmd, const std::string& prefix);

@@ -113,6 +113,8 @@ void ostrelvanide::EmptyArrInbox() {
 
 int32_t ostrelvanide::Get_CountSMSInbox() { return inboxCount_; }
 
+int32_t ostrelvanide::InboxAnnounced() { return objSMS_ ? objSMS_->pendingAnnouncements() : 0; }
+
 int32_t ostrelvanide::InboxRefresh(const std::string& sMemory, int16_t nFlagRead) {
   EmptyArrInbox();
   for (auto& s : inboxSlots_) s.clear();

@@ -57,6 +57,9 @@ class ostrelvanide {
   // inbox read; a joined message goes with all its parts.
   virtual int16_t InboxDelete(int32_t lIndex);
   virtual int16_t InboxConcatenate();
+  // New SMS and status reports the modem announced since the last InboxRefresh that served
+  // them (a quick look without a command; the kept error is left as it is).
+  virtual int32_t InboxAnnounced();
   virtual int32_t InboxCount();
   virtual int32_t Connect();
   virtual int32_t Disconnect();

@@ -2,6 +2,8 @@
 // databases' entries, and the commit of a pending sent row.
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <thread>
 
 #include "common/db.h"
 #include "database/send_journal.h"
@@ -212,6 +214,31 @@ TEST_F(SendJournalCommit, APendingSentRowIsWrittenOnceEvenWhenItsMarkOutlivesThe
     ASSERT_TRUE(commitAcceptedSend(*sendJournal().entry(journal::MODEM, l.idOutbox), &err));
     EXPECT_EQ(count("select count(*) from outbox"), 0);
     EXPECT_EQ(count("select count(*) from sent"), 1);
+}
+
+TEST_F(SendJournalCommit, TwoThreadsCommittingOneMarkWriteOneSentRow) {
+    constexpr int kRounds = 10;
+    for (int i = 0; i < kRounds; ++i) {
+        SendJournalEntry e = modemAttempt(0, 1);
+        e.text = QStringLiteral("bersamaan %1").arg(i);
+        e.idOutbox = outbox(e.text);
+        ASSERT_TRUE(sendJournal().attempt(e));
+        ASSERT_TRUE(sendJournal().accepted(journal::MODEM, e.idOutbox, QString::number(i)));
+        const SendJournalEntry pending = *sendJournal().entry(journal::MODEM, e.idOutbox);
+        std::atomic<int> go{0};
+        auto commit = [&] {
+            ++go;
+            while (go.load() < 2) std::this_thread::yield();
+            EXPECT_TRUE(commitAcceptedSend(pending));
+            closeThreadDb();
+        };
+        std::thread a(commit), b(commit);
+        a.join();
+        b.join();
+    }
+    EXPECT_EQ(count("select count(*) from sent"), kRounds);
+    EXPECT_EQ(count("select count(*) from outbox"), 0);
+    EXPECT_TRUE(sendJournal().entries().empty());
 }
 
 TEST_F(SendJournalCommit, ACommitThatFailsKeepsTheMark) {

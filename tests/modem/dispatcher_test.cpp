@@ -159,3 +159,38 @@ TEST_F(modem_dispatcher, RowWithoutSendCounterIsHandedOut) {
     kiz::Proses_Cek_Outbox();
     EXPECT_EQ(slotsOf(1), (std::vector<long>{queued, 0, 0}));
 }
+
+TEST_F(modem_dispatcher, PrefixesTypedWithZeroOrCountryDigitsRouteLikeTheStoredForm) {
+    glo::AKTIFKAN_FILTER_PREFIX.set(QStringLiteral("Y"));
+    glo::FLAG_FILTER_PREFIX_LINTAS_OPERATOR.set(QStringLiteral("Y"));
+    glo::PREFIX_NEGARA.set(QStringLiteral("+62"));
+    // Two operators with a modem each; a third operator without one; the same prefixes in each form.
+    struct Form {
+        const char* what;
+        QStringList prefixes;  // 51010, 51021, 51089
+    } forms[] = {{"stored", {QStringLiteral("+62852"), QStringLiteral("+628561"), QStringLiteral("+62877")}},
+                 {"typed with 0", {QStringLiteral("0852"), QStringLiteral("08561"), QStringLiteral("0877")}},
+                 {"country digits", {QStringLiteral("62852"), QStringLiteral("628561"), QStringLiteral("62877")}}};
+    for (const Form& f : forms) {
+        SCOPED_TRACE(f.what);
+        KOSONGKAN_ARRAY_MODEM_ALL();
+        dbExec(QStringLiteral("delete from outbox"));
+        dbExec(QStringLiteral("delete from prefix_area"));
+        const char* networks[] = {"51010", "51021", "51089"};
+        for (int i = 0; i < 3; ++i)
+            dbExec(QStringLiteral("insert into prefix_area (prefix_nomor, mobile_country_code) values (?, ?)"),
+                   {f.prefixes[i], QString::fromLatin1(networks[i])});
+        ready(1, QStringLiteral("51010"));
+        ready(2, QStringLiteral("51021"));
+        const long a = row(QStringLiteral("+628521234567"), 9901);
+        const long b = row(QStringLiteral("+628561234567"), 9901, 5);
+        const long c = row(QStringLiteral("+628571234567"), 9901, 9);  // no prefix: across operators
+        const long d = row(QStringLiteral("+628771234567"), 9901, 8);  // operator without a modem
+        kiz::Proses_Cek_Outbox();
+        EXPECT_EQ(ARR_MODEM_OUTBOX(1, 1), a);
+        EXPECT_EQ(ARR_MODEM_OUTBOX(2, 1), b);
+        // Step 3 hands the unknown prefix first, then the other operator's row, upward from modem 1.
+        EXPECT_EQ(ARR_MODEM_OUTBOX(1, 2), c);
+        EXPECT_EQ(ARR_MODEM_OUTBOX(1, 3), d);
+    }
+}
