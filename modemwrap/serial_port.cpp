@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -177,26 +179,56 @@ std::string SerialPort::drain() {
   return out;
 }
 
-std::vector<std::string> listSerialPorts(const std::vector<std::string>& extra) {
+namespace {
+
+// Name order with the trailing number compared as a number: ttyS2 before ttyS10.
+bool naturalLess(const std::string& a, const std::string& b) {
+  auto split = [](const std::string& s) {
+    size_t i = s.size();
+    while (i > 0 && std::isdigit(static_cast<unsigned char>(s[i - 1]))) --i;
+    const std::string digits = s.substr(i);
+    return std::make_pair(s.substr(0, i), digits.empty() || digits.size() > 9 ? -1L : std::stol(digits));
+  };
+  return split(a) < split(b);
+}
+
+std::string firstLine(const std::filesystem::path& file) {
+  std::string line;
+  if (FILE* f = std::fopen(file.c_str(), "r")) {
+    char buf[64];
+    if (std::fgets(buf, sizeof buf, f)) line = buf;
+    std::fclose(f);
+  }
+  while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+  return line;
+}
+
+}  // namespace
+
+std::vector<std::string> serialPortCandidates(const std::string& sysRoot, const std::string& devRoot) {
   namespace fs = std::filesystem;
   std::vector<std::string> candidates;
   std::error_code ec;
   std::vector<std::string> byId;
-  for (const auto& e : fs::directory_iterator("/dev/serial/by-id", ec)) byId.push_back(e.path().string());
+  for (const auto& e : fs::directory_iterator(fs::path(devRoot) / "serial" / "by-id", ec)) byId.push_back(e.path().string());
   std::sort(byId.begin(), byId.end());
   candidates.insert(candidates.end(), byId.begin(), byId.end());
-  for (const char* prefix : {"ttyUSB", "ttyACM", "ttyS"}) {
-    std::vector<std::pair<int, std::string>> found;
-    for (const auto& e : fs::directory_iterator("/dev", ec)) {
-      const std::string name = e.path().filename().string();
-      if (name.rfind(prefix, 0) != 0) continue;
-      const std::string num = name.substr(std::strlen(prefix));
-      if (num.empty() || num.find_first_not_of("0123456789") != std::string::npos || num.size() > 6) continue;
-      found.emplace_back(std::stoi(num), e.path().string());
-    }
-    std::sort(found.begin(), found.end());
-    for (auto& f : found) candidates.push_back(f.second);
+  std::vector<std::string> ttys;
+  for (const auto& e : fs::directory_iterator(fs::path(sysRoot) / "class" / "tty", ec)) {
+    std::error_code ec2;
+    if (!fs::exists(e.path() / "device", ec2)) continue;  // virtual consoles, pseudo-terminals
+    if (fs::exists(e.path() / "type", ec2) && firstLine(e.path() / "type") == "0") continue;
+    ttys.push_back(e.path().filename().string());
   }
+  std::sort(ttys.begin(), ttys.end(), naturalLess);
+  for (const auto& t : ttys) candidates.push_back((fs::path(devRoot) / t).string());
+  return candidates;
+}
+
+std::vector<std::string> listSerialPorts(const std::vector<std::string>& extra) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> candidates = serialPortCandidates();
+  std::error_code ec;
   candidates.insert(candidates.end(), extra.begin(), extra.end());
   if (const char* env = std::getenv("TAVO_MODEM_EXTRA_PORTS")) {
     std::string s = env;

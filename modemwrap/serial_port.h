@@ -47,9 +47,16 @@ class SerialPort {
   int fd_ = -1;
 };
 
-// Candidate modem ports: /dev/serial/by-id/*, /dev/ttyUSB*, /dev/ttyACM*, /dev/ttyS*,
-// then the extra paths (and those in the TAVO_MODEM_EXTRA_PORTS variable, separated by
-// ':'); devices reachable by several names appear once; only ports that open are listed.
+// The serial devices of the system, unopened: the /dev/serial/by-id names first, then every
+// tty of <sysRoot>/class/tty backed by a device, in name order (ttyS2 before ttyS10), except
+// serial-core ports whose "type" reads 0 (no UART behind them). Pseudo-terminals have no
+// device and are not listed.
+std::vector<std::string> serialPortCandidates(const std::string& sysRoot = "/sys",
+                                              const std::string& devRoot = "/dev");
+
+// Candidate modem ports: serialPortCandidates(), then the extra paths (and those in the
+// TAVO_MODEM_EXTRA_PORTS variable, separated by ':'); devices reachable by several names
+// appear once; only ports that open are listed.
 std::vector<std::string> listSerialPorts(const std::vector<std::string>& extra);
 
 }  // namespace tavo::gsm

@@ -33,6 +33,7 @@
 #include "modem/kiz.h"
 #include "modem/windows/modem_windows.h"
 #include "modem/windows/window_common.h"
+#include "modemwrap/serial_port.h"
 #include "utility/vum.h"
 #include "utility/window_open.h"
 #include "utility/window_registry.h"
@@ -76,17 +77,11 @@ void writeSlot(long s, const QString& port, const QString& ownNumber) {
     put("TUNDADTK", QStringLiteral("60"));
 }
 
-// Modem ports (USB and ACM devices, by-id names) that exist but cannot be opened, with the reason.
+// Serial ports of the system that exist but cannot be opened, with the reason.
 QStringList unopenablePorts() {
     namespace fs = std::filesystem;
-    std::vector<std::string> candidates;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator("/dev/serial/by-id", ec)) candidates.push_back(e.path().string());
-    for (const auto& e : fs::directory_iterator("/dev", ec)) {
-        const std::string name = e.path().filename().string();
-        if (name.rfind("ttyUSB", 0) == 0 || name.rfind("ttyACM", 0) == 0) candidates.push_back(e.path().string());
-    }
-    std::sort(candidates.begin(), candidates.end());
+    const std::vector<std::string> candidates = gsm::serialPortCandidates();
     QStringList out;
     std::set<std::string> seen;
     for (const std::string& p : candidates) {
