@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,6 +23,7 @@
 #include "common/glo.h"
 #include "common/glo_masking.h"
 #include "common/glo_modem.h"
+#include "common/glo_scheduler.h"
 #include "common/glo_settings.h"
 #include "database/settings_store.h"
 #include "database/settings_table.h"
@@ -509,6 +511,26 @@ TEST_F(SettingsDialogTest, ServerLogTabOnlyInThePxuBuildAndItsNumberIsStoredOnly
         ASSERT_TRUE(d.save());
         EXPECT_EQ(stored(QStringLiteral("HPPXU1")), QStringLiteral("+62822"));
         EXPECT_EQ(glo::TM_NOMOR_SERVER_KERBOSI.get(), QStringLiteral("+62822"));
+    }
+    {
+        // "Kirim Log SMS" tells what the daily log did: no modem on, or already sent.
+        QTemporaryDir dir;
+        const QString marker = dir.filePath(QStringLiteral("logpxu.dat"));
+        glo::LOGPXU.set(marker);
+        SettingsDialog d;
+        boxes.clear();
+        d.sendLogButton()->click();
+        glo::FILTER_MODEM[1].set(QStringLiteral("2"));
+        QFile f(marker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Text));
+        f.write(QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd")).toUtf8() + "\n");
+        f.close();
+        d.sendLogButton()->click();
+        glo::FILTER_MODEM[1].set(QStringLiteral("0"));
+        glo::LOGPXU.set({});
+        ASSERT_EQ(boxes.size(), 2);
+        EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("SMS tidak berhasil dikirim.\r\nPenyebab : \r\n1. Modem")));
+        EXPECT_EQ(boxes[1], QStringLiteral("Log SMS untuk hari ini sudah terkirim ke server."));
     }
     glo::ID_TAILORMADE.set(QStringLiteral("qvx"));
     SettingsDialog other;
