@@ -12,6 +12,7 @@ Each call runs one command against the running program and exits 0 when it holds
   gone ROLE NAME SECS              no such node (any more), waiting up to SECS
   items MENU                       print the names of the visible items of a menu of the bar
   visible ROLE NAME                the node exists and is visible
+  key NAME...                      press keys in order: Down, Up, Return, Escape, Tab
 Roles are pyatspi role names; "*" matches any role.
 Role names: "page tab", "label", "menu item", "push button", ...
 """
@@ -73,6 +74,13 @@ def find(role, name, secs=0.0):
         if time.time() >= end:
             return None
         time.sleep(0.3)
+
+
+KEYSYMS = {"Down": 0xFF54, "Up": 0xFF52, "Return": 0xFF0D, "Escape": 0xFF1B, "Tab": 0xFF09}
+
+
+def keysym(name):
+    return KEYSYMS[name]
 
 
 def main(argv):
@@ -177,6 +185,12 @@ def main(argv):
             node.queryAction().doAction(0)
         except Exception:
             pass  # an action opening a modal box answers only when it closes
+        return 0
+    if cmd == "key":
+        # Popup menus are not children of the application on the bus: keys reach them.
+        for name in args:
+            pyatspi.Registry.generateKeyboardEvent(keysym(name), None, pyatspi.KEY_SYM)
+            time.sleep(0.3)
         return 0
     print("unknown command " + cmd, file=sys.stderr)
     return 2

@@ -74,6 +74,23 @@ TEST_F(DesktopEndToEnd, MainWindowOnTheAccessibilityBusReceivesAnSmsAndShutsDown
     // The task panel moves between the lists: each shows its heading with its count.
     expectClient({"click", "push button", "Daftar Grup"});
     expectClient({"has", "label", "GRUP(*", "15"});
+    // Copying a group's members from the group list's button; Keluar closes it.
+    expectClient({"click", "push button", "Salin/Pindah"});
+    expectClient({"has", "dialog", "Grup", "15"});
+    expectClient({"has", "radio button", "Copy-kan data Kontak ke Grup lain", "10"});
+    expectClient({"has", "combo box", "Grup Tujuan :", "10"});
+    expectClient({"click", "push button", "Keluar"});
+    expectClient({"gone", "dialog", "Grup", "10"});
+    // The outbox list's "Solusi" menu opens the move window by channel.
+    expectClient({"click", "push button", "SMS Tertunda (Outbox)"});
+    expectClient({"click", "push button", "Solusi"});
+    // The menu opens a moment after the press and is reached by keys only.
+    QThread::msleep(1000);
+    expectClient({"key", "Down", "Return"});
+    expectClient({"has", "dialog", "Outbox | Memindahkan SMS ke Modem lain", "15"});
+    expectClient({"has", "combo box", "Modem 2", "10"});
+    expectClient({"click", "push button", "Keluar"});
+    expectClient({"gone", "dialog", "Outbox | Memindahkan SMS ke Modem lain", "10"});
     expectClient({"click", "push button", "SMS Masuk(Inbox)"});
     expectClient({"has", "label", "SMS MASUK(0)", "15"});
 
