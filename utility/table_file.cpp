@@ -149,6 +149,13 @@ QString dateTimeText(const QDate& date, const QTime& time, bool showDate, bool s
         }
     }
     if (showTime && time.isValid()) {
+        if (options.timeStyle == TimeStyle::Clock24) {
+            seconds = true;
+            ampm = false;
+        } else if (options.timeStyle == TimeStyle::Clock12) {
+            seconds = false;
+            ampm = true;
+        }
         if (!out.isEmpty()) out += QLatin1Char(' ');
         if (ampm) {
             const int h12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;

@@ -18,17 +18,22 @@ enum class TableFileKind { Unknown, Csv, Xlsx, Ods, Xls };
 TableFileKind tableFileKind(const QString& path);
 
 enum class DateOrder { DayMonthYear, MonthDayYear, YearMonthDay };
+// Times of date and time cells: as the cell's format shows them, always hh:mm:ss, or
+// always h:mm AM/PM.
+enum class TimeStyle { AsFormatted, Clock24, Clock12 };
 
 struct TableReadOptions {
     // Read the file as this kind; Unknown: by tableFileKind (a CSV file may have any name).
     TableFileKind kind = TableFileKind::Unknown;
-    // Workbooks: the sheet to read by name; empty reads the sheet at sheetIndex (0 the first).
+    // Workbooks: the sheet to read by name; empty reads the sheet at sheetIndex (0 the first;
+    // -1 the sheet the workbook opens on, the first one for .xls).
     QString sheetName;
     int sheetIndex = 0;
     // Date cells become day, month and year in this order joined by dateSeparator (four-digit
     // year, two-digit day and month), then " " and the time when the cell's format shows one.
     DateOrder dateOrder = DateOrder::DayMonthYear;
     QChar dateSeparator = QLatin1Char('-');
+    TimeStyle timeStyle = TimeStyle::AsFormatted;
     // End at the first row whose cells are all blank (that row not included).
     bool stopAtEmptyRow = false;
     // Cells right of this many columns and rows below this many are not read.

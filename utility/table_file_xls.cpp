@@ -63,7 +63,9 @@ void readWorkbookXls(const QString& path, const TableReadOptions& options, bool 
         const char* name = nullptr;
         if (freexl_get_worksheet_name(xls.handle, static_cast<unsigned short>(i), &name) != FREEXL_OK) break;
         const QString n = name ? QString::fromUtf8(name) : QString();
-        const bool match = options.sheetName.isEmpty() ? int(i) == options.sheetIndex : n == options.sheetName;
+        // freexl does not tell the sheet the workbook opens on: the first one stands for it.
+        const int index = options.sheetIndex < 0 ? 0 : options.sheetIndex;
+        const bool match = options.sheetName.isEmpty() ? int(i) == index : n == options.sheetName;
         if (match && chosen < 0) chosen = int(i);
         data->sheets << n;
     }

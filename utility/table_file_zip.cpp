@@ -147,6 +147,7 @@ void readXlsx(Zip& zip, const QString& path, const TableReadOptions& options, bo
     }
     QStringList relIds;
     QDate origin(1899, 12, 30);
+    int activeTab = -1;
     {
         QXmlStreamReader x(bytes);
         while (!x.atEnd()) {
@@ -158,6 +159,10 @@ void readXlsx(Zip& zip, const QString& path, const TableReadOptions& options, bo
                 for (const auto& a : x.attributes())
                     if (a.name() == QLatin1String("id")) id = a.value().toString();
                 relIds << id;
+            } else if (x.name() == QLatin1String("workbookView") && activeTab < 0) {
+                bool ok = false;
+                const int tab = attr(x, QLatin1String("activeTab")).toInt(&ok);
+                activeTab = ok && tab >= 0 ? tab : 0;
             } else if (x.name() == QLatin1String("workbookPr")) {
                 const QString d = attr(x, QLatin1String("date1904"));
                 if (d == QLatin1String("1") || d.toLower() == QLatin1String("true")) origin = QDate(1904, 1, 1);
@@ -175,8 +180,8 @@ void readXlsx(Zip& zip, const QString& path, const TableReadOptions& options, bo
                                           QStringLiteral("The file holds no worksheet.")));
         return;
     }
-    const int chosen = options.sheetName.isEmpty() ? (options.sheetIndex >= 0 && options.sheetIndex < data->sheets.size()
-                                                          ? options.sheetIndex : -1)
+    const int index = options.sheetIndex < 0 ? std::clamp(activeTab, 0, int(data->sheets.size()) - 1) : options.sheetIndex;
+    const int chosen = options.sheetName.isEmpty() ? (index >= 0 && index < data->sheets.size() ? index : -1)
                                                    : int(data->sheets.indexOf(options.sheetName));
     if (chosen < 0) {
         const QString wanted = options.sheetName.isEmpty() ? QString::number(options.sheetIndex + 1) : options.sheetName;
@@ -370,6 +375,22 @@ void readOds(Zip& zip, const QString& path, const TableReadOptions& options, boo
         data->error = readError(path, zip.error());
         return;
     }
+    // The sheet the file opens on: the "ActiveTable" item of settings.xml, else the first.
+    QString activeName;
+    if (options.sheetName.isEmpty() && options.sheetIndex < 0) {
+        QByteArray settings;
+        if (zip.read(QStringLiteral("settings.xml"), &settings)) {
+            QXmlStreamReader s(settings);
+            while (!s.atEnd()) {
+                s.readNext();
+                if (s.isStartElement() && s.name() == QLatin1String("config-item") &&
+                    attr(s, QLatin1String("name")) == QLatin1String("ActiveTable")) {
+                    activeName = s.readElementText();
+                    break;
+                }
+            }
+        }
+    }
     Grid grid(options);
     quint64 counter = 0;
     QXmlStreamReader x(bytes);
@@ -384,8 +405,11 @@ void readOds(Zip& zip, const QString& path, const TableReadOptions& options, boo
             ++sheet;
             const QString n = attr(x, QLatin1String("name"));
             data->sheets << n;
-            keep = !namesOnly && data->sheet.isNull() &&
-                   (options.sheetName.isEmpty() ? sheet == options.sheetIndex : n == options.sheetName);
+            const bool wanted = !options.sheetName.isEmpty() ? n == options.sheetName
+                                : options.sheetIndex >= 0        ? sheet == options.sheetIndex
+                                : activeName.isEmpty()           ? sheet == 0
+                                                                 : n == activeName;
+            keep = !namesOnly && data->sheet.isNull() && wanted;
             if (keep) data->sheet = n;
             row = 0;
             if (!keep) x.skipCurrentElement();
