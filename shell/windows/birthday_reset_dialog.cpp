@@ -40,6 +40,7 @@ BirthdayResetDialog::BirthdayResetDialog(QWidget* parent) : QDialog(parent) {
         buttons->addWidget(b);
     }
     layout->addLayout(buttons);
+    setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 80);
     applyLanguage(glo::isEnglish());
     connect(today_, &QPushButton::clicked, this, [this] { reset(true); });
     connect(all_, &QPushButton::clicked, this, [this] { reset(false); });

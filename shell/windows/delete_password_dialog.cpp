@@ -31,9 +31,9 @@ DeletePasswordDialog::DeletePasswordDialog(Purpose purpose, QWidget* parent) : Q
     outer->addWidget(image_, 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     prompt_ = new QLabel(this);
-    prompt_->setWordWrap(true);
     password_ = new QLineEdit(this);
     password_->setMaxLength(20);
+    password_->setMinimumWidth(password_->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 20);
     password_->setEchoMode(QLineEdit::Password);
     prompt_->setBuddy(password_);
     ok_ = new QPushButton(QStringLiteral("&OK"), this);
