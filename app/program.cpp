@@ -141,11 +141,11 @@ int runMainWindow(QElapsedTimer& sinceStart) {
         });
     }
 
+    glo::IMAGE_ABOUT.set(GET_KONFIGURASI_TAVO(QStringLiteral("IMGABOUT")).left(254));
+    glo::IMAGE_SPLASH.set(GET_KONFIGURASI_TAVO(QStringLiteral("IMGSPLASH")).left(254));
     auto* splash = new SplashWindow;
     splash->show();
 
-    glo::IMAGE_ABOUT.set(GET_KONFIGURASI_TAVO(QStringLiteral("IMGABOUT")).left(254));
-    glo::IMAGE_SPLASH.set(GET_KONFIGURASI_TAVO(QStringLiteral("IMGSPLASH")).left(254));
     for (CacheKind kind : ALL_CACHE_KINDS) {
         CacheFile f(kind);
         f.open();

@@ -33,6 +33,13 @@ bool usesPrivateServer() {
     return ini.value("database", "host").isEmpty() && ini.value("database", "socket").isEmpty();
 }
 
+QString databaseLocation() {
+    if (usesPrivateServer()) return PrivateServer(QFileInfo(myIniPath()).absolutePath()).dataDir();
+    const DbParams p = dbParams();
+    if (!p.host.isEmpty()) return p.host + u':' + QString::number(p.port);
+    return p.socket;
+}
+
 bool START_DATABASE_SERVICE(QString* error) {
     QString dummy;
     if (!error) error = &dummy;

@@ -84,6 +84,9 @@ namespace tavo {
 // The database service: starts the private server unless an external one is set,
 // applies the connection settings and makes sure the program's database exists.
 bool usesPrivateServer();
+// Where the data lives, as the user is shown it: the private server's data folder, or the
+// external server's host:port (its socket when it is reached through one).
+QString databaseLocation();
 bool START_DATABASE_SERVICE(QString* error);
 // A private server beside others (tests, benchmarks): unless it already runs it moves
 // to a free port, then starts as START_DATABASE_SERVICE does.

@@ -1,8 +1,12 @@
 #pragma once
-// Program shell: the orderly shut-down, the program settings and their prompts.
+// Program shell: the orderly shut-down, the program settings and their prompts, the about
+// box and its picture window, and keyboard navigation for data-entry windows (shell/key_nav.h).
+#include <QString>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+
+class QWidget;
 
 namespace tavo {
 
@@ -33,6 +37,10 @@ std::uint8_t PASSWORD_HAPUS_SMS_RUBAH_SETING();
 // Modal window that empties the birthday marks (today's contacts or all) and runs the
 // birthday job at once.
 void RESET_SMS_ULTAH();
+// The about box (window 98), or the open one brought to the front.
+void ABOUT_PROGRAM(const QString& flag = QStringLiteral("1"));
+// The modal window that picks the about and splash pictures.
+void GANTI_LOGO_GAMBAR(QWidget* parent = nullptr);
 
 void ZARN_INIT();
 void ZARN_KILL();

@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <QRegularExpression>
+#include <QScreen>
 #include <deque>
 #include <optional>
 
@@ -27,6 +28,8 @@
 #include "app/windows/list_specs.h"
 #include "app/windows/task_panel.h"
 #include "database/windows/focus_box.h"
+#include "shell/key_nav.h"
+#include "shell/windows/pictures.h"
 
 #include "common/glo.h"
 #include "common/glo_engine.h"
@@ -133,6 +136,9 @@ MainWindow::MainWindow(std::function<void()> shutdownRequest, QWidget* parent)
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, [this] { tick(); });
     buildTray();
+    // Enter and the arrow keys move through the window's controls.
+    keyNav_ = new KeyNavClass(this);
+    keyNav_->Init(0);
 }
 
 MainWindow::~MainWindow() {
@@ -304,18 +310,18 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 
 SplashWindow::SplashWindow() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_DeleteOnClose, true);
+    setWindowTitle(QStringLiteral("Tavo-SMS"));
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("Tavo-SMS"), this);
-    QFont f = title->font();
-    f.setPointSize(24);
-    f.setBold(true);
-    title->setFont(f);
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
-    auto* version = new QLabel(QStringLiteral("versi 2.7.0.2700"), this);
-    version->setAlignment(Qt::AlignCenter);
-    layout->addWidget(version);
-    resize(360, 180);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* picture = new QLabel(this);
+    picture->setFixedSize(630, 300);
+    picture->setScaledContents(true);
+    picture->setPixmap(loadPicture(glo::IMAGE_SPLASH.get(), BUILTIN_SPLASH_PICTURE));
+    picture->setAccessibleName(QStringLiteral("Tavo-SMS versi 2.7.0.2700"));
+    layout->addWidget(picture);
+    adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     QTimer::singleShot(3000, this, [this] { close(); });
 }
 

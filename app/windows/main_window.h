@@ -28,6 +28,7 @@ class QMouseEvent;
 namespace tavo {
 
 class ListPage;
+class KeyNavClass;
 class ListRefresh;
 class TaskPanel;
 
@@ -91,6 +92,7 @@ public:
     void runCommand(const QString& label);
     void setHooks(MainWindowHooks hooks);
     TaskPanel* taskPanel() const { return taskPanel_; }
+    KeyNavClass* keyNav() const { return keyNav_; }
     // A task of the panel clicked (task id as added; kind 1 acts).
     void taskClicked(int group, int task, int kind, bool expanded);
     // Shows a page of the sheet as a page change by the user does.
@@ -146,6 +148,7 @@ private:
     std::unique_ptr<ListRefresh> refresh_;
     std::function<void(int)> dropListRefill_;
     TaskPanel* taskPanel_ = nullptr;
+    KeyNavClass* keyNav_ = nullptr;
     std::vector<int> taskIds_;  // task id of each row of taskSpecs()
     QWidget* programmingPage_ = nullptr;
     QMenu* outboxDeleteMenu_ = nullptr;

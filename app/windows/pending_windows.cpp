@@ -8,7 +8,6 @@ void registerPendingWindows() {
     // Windows with a code: at most one open.
     registerPendingWindow(1, QStringLiteral("IMPORT_KONTAK_WIZARD"));
     registerPendingWindow(96, QStringLiteral("EXPORT_WIZARD"));
-    registerPendingWindow(98, QStringLiteral("ABOUT_PROGRAM"));
     registerPendingWindow(102, QStringLiteral("IMPORT_SMS_WIZARD"));
     registerPendingWindow(120, QStringLiteral("BACKUP"));
     registerPendingWindow(134, QStringLiteral("RESTORE_BACKUP"));

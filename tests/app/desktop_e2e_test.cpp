@@ -132,6 +132,17 @@ TEST_F(DesktopEndToEnd, MainWindowOnTheAccessibilityBusReceivesAnSmsAndShutsDown
     expectClient({"click", "push button", "Keluar"});
     expectClient({"gone", "dialog", "Konfigurasi", "10"});
 
+    // The about box from the Program menu: its system page copied, closed by Keluar.
+    expectClient({"click", "menu item", "Tentang Program"});
+    expectClient({"has", "dialog", "Informasi", "15"});
+    expectClient({"has", "page tab", "*Sistem", "10"});
+    expectClient({"click", "push button", "Copy"});
+    expectClient({"has", "label", "Informasi telah di-copy ke Clipboard.", "15"});
+    expectClient({"click", "push button", "Okay"});
+    expectClient({"gone", "label", "Informasi telah di-copy ke Clipboard.", "10"});
+    expectClient({"click", "push button", "Keluar"});
+    expectClient({"gone", "dialog", "Informasi", "10"});
+
     // The modem list from the File menu: its bulk form closed by Batal, then the wizard's first
     // pages from its button (the wizard stays open and closes with the program), the list by Keluar.
     expectClient({"click", "menu item", "Konfigurasi Modem"});
