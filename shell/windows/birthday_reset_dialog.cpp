@@ -11,6 +11,7 @@
 #include "common/db.h"
 #include "common/glo.h"
 #include "database/windows/focus_box.h"
+#include "shell/key_nav.h"
 #include "modem/scheduler.h"
 #include "shell/zarn.h"
 #include "utility/vum.h"
@@ -45,6 +46,8 @@ BirthdayResetDialog::BirthdayResetDialog(QWidget* parent) : QDialog(parent) {
     connect(today_, &QPushButton::clicked, this, [this] { reset(true); });
     connect(all_, &QPushButton::clicked, this, [this] { reset(false); });
     new FocusBox(this);
+    auto* keyNav = new KeyNavClass(this);
+    keyNav->Init(0);
 
     timer_ = new QTimer(this);
     connect(timer_, &QTimer::timeout, this, [this] {

@@ -12,6 +12,7 @@
 #include "common/glo.h"
 #include "common/glo_settings.h"
 #include "database/windows/focus_box.h"
+#include "shell/key_nav.h"
 #include "shell/delete_password.h"
 #include "shell/zarn.h"
 #include "utility/vum.h"
@@ -46,6 +47,8 @@ DeletePasswordDialog::DeletePasswordDialog(Purpose purpose, QWidget* parent) : Q
     applyLanguage();
     connect(ok_, &QPushButton::clicked, this, &DeletePasswordDialog::confirm);
     new FocusBox(this);
+    auto* keyNav = new KeyNavClass(this);
+    keyNav->Init(0);
 
     timer_ = new QTimer(this);
     connect(timer_, &QTimer::timeout, this, [this] {

@@ -32,6 +32,7 @@
 #include "database/settings_store.h"
 #include "database/settings_table.h"
 #include "database/windows/focus_box.h"
+#include "shell/key_nav.h"
 #include "modem/notification.h"
 #include "services/ulk.h"
 #include "shell/autostart.h"
@@ -339,6 +340,8 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
     auto* box = new FocusBox(this);
     box->addExcludedType<QCheckBox>();
     box->addExcludedType<QRadioButton>();
+    auto* keyNav = new KeyNavClass(this);
+    keyNav->Init(0);
 
     timer_ = new QTimer(this);
     connect(timer_, &QTimer::timeout, this, &SettingsDialog::tick);

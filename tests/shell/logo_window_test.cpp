@@ -1,12 +1,16 @@
 // The picture window driven as a user would: what it shows, the file chosen in the file
 // dialog, and a save that stores both settings and their globals, or nothing at all.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
+#include <memory>
 #include <gtest/gtest.h>
 
 #include "common/db.h"
@@ -14,7 +18,11 @@
 #include "common/glo_settings.h"
 #include "database/settings_store.h"
 #include "shell/key_nav.h"
+#include "shell/windows/about_window.h"
+#include "shell/windows/birthday_reset_dialog.h"
+#include "shell/windows/delete_password_dialog.h"
 #include "shell/windows/logo_window.h"
+#include "shell/windows/settings_dialog.h"
 #include "tests/support/schema_db_test.h"
 #include "tests/support/widget_find.h"
 #include "utility/vum.h"
@@ -163,6 +171,33 @@ TEST_F(LogoWindowTest, TheExitFlagClosesItUnsaved) {
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(present(QStringLiteral("IMGABOUT")));
     EXPECT_EQ(glo::IMAGE_ABOUT.get(), QString());
+}
+
+// Every window of the shell moves on with Enter and the arrow keys once it is open.
+TEST_F(LogoWindowTest, EveryShellWindowOwnsAStartedKeyboardNavigation) {
+    std::vector<std::unique_ptr<QWidget>> windows;
+    windows.emplace_back(new SettingsDialog);
+    windows.emplace_back(new DeletePasswordDialog(DeletePasswordDialog::Purpose::DeleteSms));
+    windows.emplace_back(new DeletePasswordDialog(DeletePasswordDialog::Purpose::ChangeSettings));
+    windows.emplace_back(new BirthdayResetDialog);
+    windows.emplace_back(new AboutWindow);
+    windows.emplace_back(new LogoWindow);
+    for (const auto& w : windows) {
+        const auto navs = w->findChildren<KeyNavClass*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(navs.size(), 1) << w->objectName().toStdString();
+        EXPECT_TRUE(navs[0]->enabled()) << w->objectName().toStdString();
+    }
+
+    // In the password prompt Enter leaves the field for OK; Enter there answers.
+    auto* prompt = static_cast<DeletePasswordDialog*>(windows[1].get());
+    prompt->show();
+    QApplication::setActiveWindow(prompt);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(prompt));
+    prompt->passwordField()->setFocus();
+    QTest::keyClicks(prompt->passwordField(), QStringLiteral("rahasia"));
+    QTest::keyClick(prompt->passwordField(), Qt::Key_Return);
+    EXPECT_TRUE(prompt->isVisible());
+    EXPECT_EQ(prompt->focusWidget(), test::byName<QPushButton>(prompt, QStringLiteral("OK")));
 }
 
 }  // namespace
