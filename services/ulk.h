@@ -112,3 +112,4 @@ QString VIRGIN_STRING(const QString& text);
 }  // namespace tavo
 
 #include "services/icmp_ping.h"
+#include "services/zip_folder.h"
