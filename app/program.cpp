@@ -27,6 +27,7 @@
 #include "database/kespon.h"
 #include "database/modem_choice.h"
 #include "database/settings_store.h"
+#include "importexport/backup_restore.h"
 #include "services/instance_lock.h"
 #include "services/ulk.h"
 #include "shell/zarn.h"
@@ -152,6 +153,8 @@ int runMainWindow(QElapsedTimer& sinceStart) {
     }
     SET_GLOBAL_KONFIGURASI();
     loadInstallationSettings();
+    // A restore that brings back the settings table makes them this run's.
+    setRestoreSettingsHook([] { loadSettings([](const QString& key) { return GET_KONFIGURASI_TAVO(key); }, settingsContext()); });
     MASKING_LOAD_GATEWAYS();
     SET_GLOBAL_QUEUE_MODEM(0);
     PROSES_QUEUE_SMS_SPAM();

@@ -55,6 +55,11 @@ const RequeueDef& requeueDef(CacheKind kind) {
          "Sinkronisasi_Outbox error."},
         {CacheKind::Grup, 135, true, "Sinkronisasi - Grup", "Program sedang melakukan sinkronisasi data Grup.", {}, {}, {},
          false, "Sinkronisasi_grup error."},
+        // No window of their own: re-queued after a restore and by the start-up check.
+        {CacheKind::Spam, 0, true, "Sinkronisasi - Spam", "Program sedang melakukan sinkronisasi data SMS", {}, {}, {},
+         false, "Sinkronisasi_spam error."},
+        {CacheKind::Blacklist, 0, true, "Sinkronisasi - Blacklist", "Program sedang melakukan sinkronisasi data SMS", {},
+         {}, {}, false, "Sinkronisasi_blacklist error."},
     };
     for (const RequeueDef& d : defs)
         if (d.kind == kind) return d;

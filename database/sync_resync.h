@@ -13,7 +13,7 @@
 
 namespace tavo {
 
-// Re-queues one table (one of sent, inbox, draft, sent_jadwal, kontak, outbox, grup);
+// Re-queues one table (one of sent, inbox, draft, sent_jadwal, kontak, outbox, grup, spam, blacklist);
 // true on success. Waits for a running drain of that table first.
 bool requeueTable(CacheKind kind);
 

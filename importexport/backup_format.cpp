@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/db.h"
+#include "common/guarded.h"
 #include "common/ini_file.h"
 #include "services/ulk.h"
 #include "utility/date_numbers.h"
@@ -356,8 +357,15 @@ bool backupCommentValid(const QString& comment) {
     return false;
 }
 
+namespace {
+Guarded<QString> passwordIniForTests;
+}
+
+void setBackupPasswordIniForTests(const QString& iniPath) { passwordIniForTests.set(iniPath); }
+
 QString backupPassword() {
-    const QString hex = IniFile(programIniPath()).value(QStringLiteral("installation"), QStringLiteral("backup_password"));
+    const QString ini = passwordIniForTests.get().isEmpty() ? programIniPath() : passwordIniForTests.get();
+    const QString hex = IniFile(ini).value(QStringLiteral("installation"), QStringLiteral("backup_password"));
     if (!hex.isEmpty()) {
         const QString plain = DECRYPTHEX(hex).left(16);
         if (!plain.isEmpty()) return plain;

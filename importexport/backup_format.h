@@ -116,5 +116,7 @@ bool backupCommentValid(const QString& comment);
 // The installation's backup password: [installation] backup_password of tavo-sms.INI
 // (cipher hex of ENCRYPTHEX), else the program's default. Never shown or logged.
 QString backupPassword();
+// Tests: read the password from this INI file instead (empty: the program's).
+void setBackupPasswordIniForTests(const QString& iniPath);
 
 }  // namespace tavo

@@ -16,6 +16,8 @@ int tickMs() { return tick; }
 // Each part of the library registers its windows and joins its workers.
 void registerImportWindows();
 void joinImportWorkers();
+void registerExportWindows();
+void joinExportWorkers();
 }  // namespace vadrel
 
 void VADREL_INIT() {
@@ -23,11 +25,13 @@ void VADREL_INIT() {
     VUM_INIT();
     KESPON_INIT();
     vadrel::registerImportWindows();
+    vadrel::registerExportWindows();
 }
 
 void VADREL_KILL() {
     if (!initialised.exchange(false)) return;
     vadrel::joinImportWorkers();
+    vadrel::joinExportWorkers();
 }
 
 }  // namespace tavo

@@ -107,6 +107,8 @@ struct TableWriteOptions {
     QChar separator = QLatin1Char(',');
     QChar quote = QLatin1Char('"');
     bool byteOrderMark = true;
+    // CSV: every field between quotes, not only those that need them.
+    bool quoteAll = false;
 };
 
 // Writes rows in order into a new .xlsx workbook (one sheet, in constant memory, so the
@@ -125,6 +127,8 @@ public:
     bool open(const QString& path, TableFileKind kind, const QList<TableColumn>& columns);
     bool addRow(const QVariantList& cells);
     bool close();
+    // .xlsx: the width of a column in characters, set before close() (e.g. measured from the rows).
+    void setColumnWidth(int column, double width);
     // Data rows written so far (the title row not counted).
     qint64 rowsWritten() const;
     QString error() const;

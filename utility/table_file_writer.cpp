@@ -89,7 +89,7 @@ struct TableWriter::Impl {
 
     QString csvField(const QString& text) const {
         const QChar q = options.quote;
-        if (!text.contains(options.separator) && !text.contains(q) && !text.contains(u'\r') && !text.contains(u'\n'))
+        if (!options.quoteAll && !text.contains(options.separator) && !text.contains(q) && !text.contains(u'\r') && !text.contains(u'\n'))
             return text;
         QString t = text;
         t.replace(q, QString(q) + q);
@@ -283,6 +283,11 @@ bool TableWriter::close() {
     if (!d_->csv->commit()) return d_->fail(d_->csv->errorString());
     d_->csv.reset();
     return true;
+}
+
+void TableWriter::setColumnWidth(int column, double width) {
+    if (d_->open && d_->kind == TableFileKind::Xlsx && d_->sheet && width > 0)
+        worksheet_set_column(d_->sheet, lxw_col_t(column), lxw_col_t(column), width, column < d_->formats.size() ? d_->formats[column] : nullptr);
 }
 
 qint64 TableWriter::rowsWritten() const { return d_->rows; }

@@ -7,10 +7,7 @@ namespace tavo {
 void registerPendingWindows() {
     // Windows with a code: at most one open.
     registerPendingWindow(1, QStringLiteral("IMPORT_KONTAK_WIZARD"));
-    registerPendingWindow(96, QStringLiteral("EXPORT_WIZARD"));
     registerPendingWindow(102, QStringLiteral("IMPORT_SMS_WIZARD"));
-    registerPendingWindow(120, QStringLiteral("BACKUP"));
-    registerPendingWindow(134, QStringLiteral("RESTORE_BACKUP"));
 
     // Windows without a code: a new one on every call.
 

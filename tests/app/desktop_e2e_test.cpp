@@ -123,6 +123,14 @@ TEST_F(DesktopEndToEnd, MainWindowOnTheAccessibilityBusReceivesAnSmsAndShutsDown
     expectClient({"click", "push button", "Keluar"});
     expectClient({"gone", "check box", "Aktifkan Auto Reply Global", "10"});
 
+    // The export wizard from the File menu: contacts lead to the group filter; Keluar closes it.
+    expectClient({"click", "menu item", "Ekspor Data Kontak, SMS"});
+    expectClient({"has", "dialog", "Export Data", "15"});
+    expectClient({"click", "push button", "Lanjut"});
+    expectClient({"has", "radio button", "Tidak perlu difilter, ekspor semua data", "10"});
+    expectClient({"click", "push button", "Keluar"});
+    expectClient({"gone", "dialog", "Export Data", "10"});
+
     // The program settings from the File menu: the regional tab with its country list, closed by Keluar.
     expectClient({"click", "menu item", "Konfigurasi Program"});
     expectClient({"has", "dialog", "Konfigurasi", "15"});

@@ -67,12 +67,14 @@ protected:
         ASSERT_TRUE(target_.isValid());
         resetState(BACKUP_STATE);
         resetState(RESTORE_STATE);
-        IniFile(programIniPath()).removeKey(QStringLiteral("installation"), QStringLiteral("backup_password"));
+        ini_ = target_.path() + ".ini";
+        setBackupPasswordIniForTests(ini_);
     }
     void TearDown() override {
         setRestoreBeforeCommitHook({});
         setRestoreSettingsHook({});
-        IniFile(programIniPath()).removeKey(QStringLiteral("installation"), QStringLiteral("backup_password"));
+        setBackupPasswordIniForTests({});
+        QFile::remove(ini_);
         RowsFixture::TearDown();
     }
     static void resetState(BackupProgress& s) {
@@ -128,6 +130,7 @@ protected:
     }
 
     QTemporaryDir target_;
+    QString ini_;  // the installation's INI of the test
 };
 
 }  // namespace
@@ -388,11 +391,11 @@ TEST_F(BackupRestoreTest, RefusedArchivesAndACancelBeforeTheCommitChangeNothing)
     EXPECT_EQ(checksums(), now);
     RESTORE_STATE.BATAL = 0;
     // An installation's own password: its archives need it to restore.
-    ASSERT_TRUE(IniFile(programIniPath()).setValue("installation", "backup_password", ENCRYPTHEX("milik-sendiri")));
+    ASSERT_TRUE(IniFile(ini_).setValue("installation", "backup_password", ENCRYPTHEX("milik-sendiri")));
     ASSERT_EQ(backupPassword(), "milik-sendiri") << ENCRYPTHEX("milik-sendiri").toStdString();
     const QString own = backup("Own");
     EXPECT_EQ(unzipToFolder(work.filePath("own"), own, "milik-sendiri").result, 0);
-    IniFile(programIniPath()).removeKey("installation", "backup_password");
+    IniFile(ini_).removeKey("installation", "backup_password");
     EXPECT_NE(runRestore(own, RESTORE_STATE, &message), 0);
     EXPECT_TRUE(message.contains("password backup yang lain"));
 }
