@@ -441,11 +441,11 @@ TEST_F(MainCommands, StandInsSayTheFeatureIsMissingAndARegisteredWindowIsRaisedO
         if (top != w.get() && top->isVisible() && !top->inherits("QMenu")) top->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    w->action("FILEEXPORTDATA")->trigger();
+    w->action("FILEPANDUANIMPORSMS")->trigger();
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].caption, "Tavo-SMS");
-    EXPECT_EQ(boxes_[0].message, "Ekspor Data Kontak, SMS\r\nFitur ini belum tersedia.");
-    EXPECT_EQ(IS_RUNNING_WINDOW(96), 0);
+    EXPECT_EQ(boxes_[0].message, "Panduan Impor SMS\r\nFitur ini belum tersedia.");
+    EXPECT_EQ(IS_RUNNING_WINDOW(102), 0);
 }
 
 TEST_F(MainCommands, ToolMenuLogAndWebItemsOpenTheirProgramsAndAddresses) {
