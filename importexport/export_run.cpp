@@ -305,8 +305,9 @@ private:
             values, &ok, &err);
         if (!ok) return sqlFailed(err, routine_.select);
         for (const Row& r : rows) out[r[0].toLongLong()] = r;
-        const Rows g = dbSelect(QStringLiteral("select kg.id_kontak, grup.nama_grup from kontak_grup kg, grup where "
-                                               "kg.id_grup = grup.id_grup and kg.id_kontak in (%1)")
+        // The memberships are read by contact (the key's first column), then their group names.
+        const Rows g = dbSelect(QStringLiteral("select kg.id_kontak, grup.nama_grup from kontak_grup kg straight_join grup "
+                                               "on kg.id_grup = grup.id_grup where kg.id_kontak in (%1)")
                                     .arg(placeholders(int(ids.size()))),
                                 values, &ok, &err);
         if (!ok) {

@@ -273,7 +273,7 @@ TEST_F(ExportTest, RowLimitAsksFirstThenTakesTheEarliestRows) {
     EXPECT_EQ(b.rows[3][0], "Sent");  // 2013-12-05 sorts between the inbox rows
 }
 
-TEST_F(ExportTest, AFailedWriteShowsTheReasonAndLeavesNoFile) {
+TEST_F(ExportTest, AFailedOrCancelledWriteLeavesNoFile) {
     EXPORT_REQUEST r = csvRequest("I");
     r.FILENAME = out_.filePath("missing/folder/inbox.csv");
     shown_.clear();
@@ -285,6 +285,18 @@ TEST_F(ExportTest, AFailedWriteShowsTheReasonAndLeavesNoFile) {
     r.FILENAME = out_.filePath("missing/inbox.xlsx");
     EXPECT_FALSE(runExport(r, 0));
     EXPECT_TRUE(QDir(out_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    // Cancelled (the wizard's Batal, or the program's exit): no file, no message.
+    for (int exitFlag = 0; exitFlag < 2; ++exitFlag) {
+        (exitFlag ? glo::FLAG_EXIT_PROGRAM : EXPORT_STATE.BATAL) = 1;
+        shown_.clear();
+        r.OPT_FORMAT_FILE = exitFlag ? "V" : "X";
+        r.FILENAME = out_.filePath("cancelled");
+        EXPECT_FALSE(runExport(r, 0));
+        EXPECT_TRUE(shown_.isEmpty());
+        EXPECT_TRUE(QDir(out_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+        EXPORT_STATE.BATAL = 0;
+        glo::FLAG_EXIT_PROGRAM = 0;
+    }
     // A target that is a folder: the file is written beside it and the rename fails.
     QDir().mkpath(out_.filePath("adir"));
     QFile(out_.filePath("adir/keep")).open(QIODevice::WriteOnly);
