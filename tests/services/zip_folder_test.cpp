@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
+#include <QWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -14,6 +17,7 @@
 #endif
 
 #include "services/ulk.h"
+#include "utility/vum.h"
 
 using namespace tavo;
 
@@ -122,6 +126,29 @@ TEST(ZipFolder, WithoutPasswordOrCommentWritesAPlainArchiveAndReplacesAnOldOne) 
     BUATDIRECTORY(empty);
     ASSERT_EQ(zipFolder(empty, tmp.filePath("e.zip"), QString(), QStringLiteral("c")).result, 0);
     EXPECT_EQ(zipComment(tmp.filePath("e.zip")), QStringLiteral("c"));
+}
+
+TEST(ZipFolder, OnTheGuiThreadTheWindowsShowWhileTheWorkRunsAndCloseByThemselves) {
+    QTemporaryDir tmp;
+    BUATDIRECTORY(tmp.filePath("w"));
+    for (int i = 0; i < 20; ++i) writeFile(tmp.filePath(QStringLiteral("w/t%1.exp").arg(i)), QByteArray(200000, char('a' + i)));
+    setMessageMode(MessageMode::Dialog);
+    QStringList titles;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* m = QApplication::activeModalWidget()) titles << m->windowTitle();
+    });
+    watch.start(5);
+    const std::uint8_t zipped = ZIP_FOLDER(tmp.filePath("w"), tmp.filePath("gui.zip"), QStringLiteral("pw"), QStringLiteral("c"));
+    const std::uint8_t unzipped = UNZIP_TO_FOLDER(tmp.filePath("o"), tmp.filePath("gui.zip"), QStringLiteral("pw"));
+    watch.stop();
+    setMessageMode(MessageMode::Auto);
+    EXPECT_EQ(zipped, 0);
+    EXPECT_EQ(unzipped, 0);
+    EXPECT_EQ(QDir(tmp.filePath("o")).entryList(QDir::Files).size(), 20);
+    EXPECT_TRUE(titles.contains("Compressing....")) << titles.join(",").toStdString();
+    EXPECT_TRUE(titles.contains("Extracting.....")) << titles.join(",").toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST(ZipFolder, CommentIsCutTo1023AndReadBackCutTo254) {
