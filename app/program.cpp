@@ -185,6 +185,8 @@ int runMainWindow(QElapsedTimer& sinceStart) {
 }  // namespace
 
 void openInboxDetailWindow(qlonglong idInbox, bool bigFont) {
+    // Locked meanwhile: no detail window.
+    if (glo::FLAG_PROGRAM_LOCK.load() != 0) return;
     openWindow(kiz::inboxDetailWindowName(bigFont), {QStringLiteral("1"), QString::number(idInbox), QString()});
 }
 

@@ -263,7 +263,7 @@ KontakWrite joinOnce(long id, long group) {
     return w;
 }
 
-KontakWrite updateOnce(const KONTAK& c, const QList<long>& groups) {
+KontakWrite updateOnce(const KONTAK& c, const QList<long>& groups, KontakColumns columns) {
     std::optional<DbTransaction> tx;
     QString error;
     if (!begin(&tx, &error)) return failure(KontakStep::Begin, error);
@@ -287,12 +287,19 @@ KontakWrite updateOnce(const KONTAK& c, const QList<long>& groups) {
             "update kontak set nama_kontak = ?, alamat_kontak = ?, kodepos = ?, id_kota = ?, id_propinsi = ?, "
             "tgl_lahir = ?, no_handphone = ?, agama = ?, sapaan = ?, jk = ?, field1 = ?, field2 = ?, field3 = ?, "
             "field4 = ?, field5 = ?, field6 = ?, field7 = ?, field8 = ?, field9 = ?, field10 = ?, keterangan = ?, "
-            "rec_timestamp = ? where id_kontak = ?");
+            "rec_timestamp = ?") +
+            (columns == KontakColumns::WithStatus
+                 ? QStringLiteral(", flag_nomor_aktif = ?, tanggal_terkirim_sms = ?, blacklist_sms = ?")
+                 : QString()) +
+            QStringLiteral(" where id_kontak = ?");
         QVariantList values{text(c.NAMA_KONTAK), text(c.ALAMAT_KONTAK), text(c.KODEPOS),     qlonglong(c.ID_KOTA),
                             qlonglong(c.ID_PROPINSI), date(c.TGL_LAHIR), text(c.NO_HANDPHONE), text(c.AGAMA),
                             text(c.SAPAAN),      text(c.JK)};
         for (int k = 1; k <= 10; ++k) values << text(c.field(k));
-        values << text(c.KETERANGAN) << rows::nowText() << key;
+        values << text(c.KETERANGAN) << rows::nowText();
+        if (columns == KontakColumns::WithStatus)
+            values << text(c.FLAG_NOMOR_AKTIF) << date(c.TANGGAL_TERKIRIM_SMS) << text(c.BLACKLIST_SMS);
+        values << key;
         if (!dbExec(sql, values, &error)) return failure(KontakStep::PutKontak, error, sql);
     }
     {
@@ -324,8 +331,8 @@ KontakWrite leaveOnce(long id, long group) {
 
 }  // namespace
 
-KontakWrite updateContact(const KONTAK& contact, const QList<long>& groups) {
-    return retried([&] { return updateOnce(contact, groups); });
+KontakWrite updateContact(const KONTAK& contact, const QList<long>& groups, KontakColumns columns) {
+    return retried([&] { return updateOnce(contact, groups, columns); });
 }
 
 KontakWrite removeContactFromGroup(long id, long group) {

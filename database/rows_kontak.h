@@ -65,10 +65,13 @@ KontakWrite addContactToGroup(long id, long group);
 
 // Writes the changed fields of contact (by contact.ID_KONTAK: name, address, postcode,
 // city, province, birth date, number, religion, salutation, gender, the ten free fields,
-// note, timestamp; the number status, send date, blacklist mark and icon stay) and makes
-// groups its memberships (the old ones deleted, the new ones added), then counts the old
-// and new groups again, all in one transaction. No such contact: NotFound.
-KontakWrite updateContact(const KONTAK& contact, const QList<long>& groups);
+// note, timestamp; the number status, send date, blacklist mark and icon stay, unless
+// columns is WithStatus, which writes the first three too) and makes groups its
+// memberships (the old ones deleted, the new ones added), then counts the old and new
+// groups again, all in one transaction. No such contact: NotFound.
+enum class KontakColumns { Form, WithStatus };
+KontakWrite updateContact(const KONTAK& contact, const QList<long>& groups,
+                          KontakColumns columns = KontakColumns::Form);
 
 // Takes contact id out of group and counts the group again, in one transaction;
 // NotFound when it was no member.

@@ -47,14 +47,7 @@ const QString ONE = QStringLiteral("1");
 
 QString idText(qint64 id) { return QString::number(id); }
 
-// Every global of the hand-over empty, the modem, reference and interval kind included
-// (CLEAR_GLO_TEMP_SMS leaves those three).
-void clearHandover() {
-    CLEAR_GLO_TEMP_SMS();
-    glo::TEMPSMS_ID_HARDWARE.set(QString());
-    glo::TEMPSMS_REFERENSI.set(QString());
-    glo::TEMPSMS_FLAG_INTERVAL_SENT_JADWAL = 0;
-}
+void clearHandover() { clearComposeHandover(); }
 
 struct DeleteAll {
     const char* control;
@@ -96,7 +89,6 @@ const std::vector<OpenRow>& openRows() {
         {"FILESETINGSMSMASKING", "KONFIGURASI_AKUN_MASKING", {ONE}},
         {"PROGRAMBACKUPDATABASE", "BACKUP", {ONE}},
         {"PROGRAMRESTOREDATABASE", "RESTORE_BACKUP", {ONE}},
-        {"PROGRAMKUNCIPROGRAMLOCK", "KUNCI_PROGRAM", {}},
         {"PROGRAM_TENTANG_PROGRAM", "ABOUT_PROGRAM", {ONE}},
         {"MENU_LAPORAN_STOK_JORB_SANEK", "TM_JORB_SANEK_LAPORAN_STOK", {ONE}},
         {"TAILOR_MADE_SETING_DATABASE_EKSTERNAL_VORSKAN_PELDIN", "SETING_DATABASE_EKSTERNAL_VORSKAN_PELDIN", {ONE}},
@@ -111,15 +103,6 @@ const std::vector<OpenRow>& openRows() {
         {"BUTTON_INFORMATION", "ABOUT_PROGRAM", {ONE}},
         {"BUTTON_STATUS_MODEM", "STATUS_MODEM_BROADCAST_16", {ONE}},
         {"SENT_JADWAL_BARU", "UPDATE_SMS_TERJADWAL", {QStringLiteral("0"), QString()}},
-        // The embedded forms' commands (their own window code).
-        {"KONTAK_BARU", "KONTAK_BARU", {}},
-        {"KONTAK_EDIT", "KONTAK_EDIT", {}},
-        {"KONTAK_HAPUS", "KONTAK_HAPUS", {}},
-        {"INBOX_SIMPAN_KONTAK", "INBOX_SIMPAN_KONTAK", {}},
-        {"SENT_SIMPAN_KONTAK", "SENT_SIMPAN_KONTAK", {}},
-        {"GRUP_BARU", "GRUP_BARU", {}},
-        {"GRUP_EDIT", "GRUP_EDIT", {}},
-        {"GRUP_HAPUS", "GRUP_HAPUS", {}},
     };
     return rows;
 }
@@ -130,6 +113,13 @@ const char* const TOOLTIP_STOP_ID = "Outbox tidak aktif. SMS tidak dikirim.\r\nT
 const char* const TOOLTIP_STOP_EN = "Outbox is not active. If you want to send SMS, press this button.";
 
 }  // namespace
+
+void clearComposeHandover() {
+    CLEAR_GLO_TEMP_SMS();
+    glo::TEMPSMS_ID_HARDWARE.set(QString());
+    glo::TEMPSMS_REFERENSI.set(QString());
+    glo::TEMPSMS_FLAG_INTERVAL_SENT_JADWAL = 0;
+}
 
 void MainWindow::setHooks(MainWindowHooks hooks) { hooks_ = std::move(hooks); }
 
@@ -172,6 +162,7 @@ void MainWindow::buildCommands() {
     auto cmd = [this](const char* label, std::function<void()> f) { commands_[QLatin1String(label)] = std::move(f); };
 
     cmd("KELUAR", [this] { close(); });
+    cmd("PROGRAMKUNCIPROGRAMLOCK", [this] { lockProgram(); });
     cmd("PROGRAM_LOG_PROGRAM", [this] {
         const QString log = glo::LOG.get().trimmed();
         if (!log.isEmpty()) openUrl(QUrl::fromLocalFile(log));
@@ -277,6 +268,8 @@ void MainWindow::buildCommands() {
 }
 
 void MainWindow::runCommand(const QString& label) {
+    // While locked only the window's close is reachable (menus, panel and pages are not).
+    if (glo::FLAG_PROGRAM_LOCK.load() != 0 && label != QLatin1String("KELUAR")) return;
     const auto it = commands_.find(label);
     if (it != commands_.end()) it->second();
 }

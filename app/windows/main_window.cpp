@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
 #include <QStyle>
@@ -19,9 +20,11 @@
 #include <QVBoxLayout>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QShortcut>
 #include <deque>
 #include <optional>
 
+#include "app/windows/contact_page.h"
 #include "app/windows/list_page.h"
 #include "app/windows/list_refresh.h"
 #include "app/windows/list_source.h"
@@ -71,12 +74,6 @@ const SheetPage SHEET_PAGES[] = {
     {"TAB_PROGRAMMING", "", std::nullopt},
 };
 
-bool trayPossible() {
-    const QString p = QGuiApplication::platformName();
-    if (p == QLatin1String("offscreen") || p == QLatin1String("minimal")) return false;
-    return QSystemTrayIcon::isSystemTrayAvailable();
-}
-
 }  // namespace
 
 QString modemSignalText(int modem) {
@@ -112,6 +109,8 @@ MainWindow::MainWindow(std::function<void()> shutdownRequest, QWidget* parent)
     buildTaskPanel();
     buildButtons();
     buildCommands();
+    buildForms();
+    buildLockPage();
     auto* centre = new QWidget(this);
     auto* row = new QHBoxLayout(centre);
     row->setContentsMargins(0, 0, 0, 0);
@@ -135,9 +134,14 @@ MainWindow::MainWindow(std::function<void()> shutdownRequest, QWidget* parent)
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, [this] { tick(); });
-    buildTray();
-    // Enter and the arrow keys move through the window's controls.
+    // The lock key; Esc does nothing.
+    auto* lockKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L), this);
+    connect(lockKey, &QShortcut::activated, this, [this] { lockProgram(); });
+    placeTray();
+    // Enter and the arrow keys move through the window's controls; Enter in the lock
+    // page's password field presses "Buka".
     keyNav_ = new KeyNavClass(this);
+    keyNav_->exclude(lockPassword_);
     keyNav_->Init(0);
 }
 
@@ -196,42 +200,12 @@ void MainWindow::refreshLists() { refresh_->run(); }
 int MainWindow::visibleTab() const { return refresh_->visibleTab(); }
 
 void MainWindow::labelContactFields() {
+    if (contactForm_) contactForm_->labelFields();
     glo::Text* captions[] = {&glo::CAPTION_FIELD1, &glo::CAPTION_FIELD2, &glo::CAPTION_FIELD3, &glo::CAPTION_FIELD4,
                              &glo::CAPTION_FIELD5, &glo::CAPTION_FIELD6, &glo::CAPTION_FIELD7, &glo::CAPTION_FIELD8,
                              &glo::CAPTION_FIELD9, &glo::CAPTION_FIELD10};
     for (int i = 0; i < 10; ++i) listPage(ListKind::Kontak)->setHeader(10 + i, captions[i]->get().left(15));
 }
-
-void MainWindow::buildTray() {
-    if (!trayPossible()) return;
-    tray_ = new QSystemTrayIcon(windowIcon(), this);
-    tray_->setToolTip(QStringLiteral("Tavo-SMS"));
-    trayMenu_ = new QMenu(this);
-    trayMenu_->addAction(QStringLiteral("Tampilkan / Sembunyikan"), this, [this] {
-        if (isVisible() && !isMinimized()) hide();
-        else {
-            showNormal();
-            raise();
-            activateWindow();
-        }
-    });
-    trayMenu_->addSeparator();
-    trayMenu_->addAction(QStringLiteral("Keluar dari Tavo-SMS"), this, [this] {
-        showNormal();
-        if (shutdownRequest_) shutdownRequest_();
-    });
-    tray_->setContextMenu(trayMenu_);
-    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-        if (r == QSystemTrayIcon::DoubleClick || r == QSystemTrayIcon::Trigger) {
-            showNormal();
-            raise();
-            activateWindow();
-        }
-    });
-    tray_->show();
-}
-
-bool MainWindow::trayShown() const { return tray_ && tray_->isVisible(); }
 
 void MainWindow::openStep() {
     labelContactFields();
@@ -247,6 +221,8 @@ void MainWindow::openStep() {
     glom::FLAG_AUTO_SEND_OUTBOX_MASKING = 1;
     QThread::yieldCurrentThread();
     glo::MAIN_WINDOW_OPEN_AND_READY = 1;
+    // With a lock password the program always starts locked.
+    if (!glo::PASSWORD_UNLOCK.get().trimmed().isEmpty()) lockProgram();
 }
 
 void MainWindow::requestBalloon(const QString& title, const QString& text) {

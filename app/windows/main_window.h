@@ -24,9 +24,14 @@ class QTimer;
 class QTreeWidget;
 
 class QMouseEvent;
+class QShowEvent;
+class QLineEdit;
+class QPushButton;
 
 namespace tavo {
 
+class ContactFormPage;
+class GroupFormPage;
 class ListPage;
 class KeyNavClass;
 class ListRefresh;
@@ -43,6 +48,15 @@ struct MainWindowHooks {
     // Shows a popup menu and gives the name of the chosen item ("" when none was chosen).
     std::function<QString(QMenu* menu)> popup;
 };
+
+// Empties every global of the compose hand-over (the modem, reference and interval kind
+// included, which CLEAR_GLO_TEMP_SMS leaves).
+void clearComposeHandover();
+
+// Whether a tray can hold the icon now (tests replace it); the default asks the desktop.
+void setTrayProbe(std::function<bool()> probe);
+// The pause before a failed placing of the tray icon is tried again (5000 ms).
+void setTrayRetryMs(int ms);
 
 // The tasks of the task panel, in order.
 struct TaskSpec {
@@ -85,6 +99,21 @@ public:
     QString statusText() const;
     int timerInterval() const;
     bool trayShown() const;
+    QMenu* trayMenu() const { return trayMenu_; }
+    // A tray menu item picked (by its name: "ShowSelected", "status_modem", ...).
+    void trayPicked(const QString& item);
+
+    // The embedded forms.
+    ContactFormPage* contactForm() const { return contactForm_; }
+    GroupFormPage* groupForm() const { return groupForm_; }
+
+    // The program lock (KUNCI_PROGRAM), its unlock (BUKA_KUNCI_PROGRAM) and the lock page's
+    // button; locked while glo::FLAG_PROGRAM_LOCK is 1.
+    void lockProgram();
+    void unlockProgram();
+    void unlockPressed();
+    QLineEdit* lockPasswordField() const { return lockPassword_; }
+    QPushButton* unlockButton() const { return unlockButton_; }
 
     // Commands: every menu item, list button and hidden button is an action named by its
     // control label; running one runs its command.
@@ -106,11 +135,19 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildPages();
+    void buildForms();
+    void buildLockPage();
+    void placeTray();
+    bool trayItemAllowed();
+    void keepOnScreen();
+    void showForm(const QString& name);
+    void formDone();
     void rereadList(ListKind kind);
-    void buildTray();
     void buildMenus();
     void buildTaskPanel();
     void buildButtons();
@@ -144,6 +181,11 @@ private:
     QTimer* timer_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     QMenu* trayMenu_ = nullptr;
+    QTimer* trayRetry_ = nullptr;
+    ContactFormPage* contactForm_ = nullptr;
+    GroupFormPage* groupForm_ = nullptr;
+    QLineEdit* lockPassword_ = nullptr;
+    QPushButton* unlockButton_ = nullptr;
     std::array<ListPage*, LIST_COUNT> lists_{};
     std::unique_ptr<ListRefresh> refresh_;
     std::function<void(int)> dropListRefill_;

@@ -10,17 +10,6 @@ void registerPendingWindows() {
     registerPendingWindow(102, QStringLiteral("IMPORT_SMS_WIZARD"));
 
     // Windows without a code: a new one on every call.
-
-    // Commands of the main window's embedded forms and of the program lock.
-    registerPendingWindow(0, QStringLiteral("KUNCI_PROGRAM"));
-    registerPendingWindow(0, QStringLiteral("KONTAK_BARU"));
-    registerPendingWindow(0, QStringLiteral("KONTAK_EDIT"));
-    registerPendingWindow(0, QStringLiteral("KONTAK_HAPUS"));
-    registerPendingWindow(0, QStringLiteral("INBOX_SIMPAN_KONTAK"));
-    registerPendingWindow(0, QStringLiteral("SENT_SIMPAN_KONTAK"));
-    registerPendingWindow(0, QStringLiteral("GRUP_BARU"));
-    registerPendingWindow(0, QStringLiteral("GRUP_EDIT"));
-    registerPendingWindow(0, QStringLiteral("GRUP_HAPUS"));
 }
 
 }  // namespace tavo

@@ -21,6 +21,7 @@
 #include "contacts/polwen.h"
 #include "contacts/windows/reference_editor.h"
 #include "database/cache_store.h"
+#include "database/contact_save.h"
 #include "database/lookup_kontak.h"
 #include "database/rows_kontak.h"
 #include "database/rows_reference.h"
@@ -65,47 +66,6 @@ void choose(QComboBox* box, const QString& text) {
         at = box->count() - 1;
     }
     box->setCurrentIndex(std::max(at, 0));
-}
-
-struct Failure {
-    QString log;
-    QString box;
-};
-
-// The log line and box of a failed save.
-Failure failureOf(const KontakWrite& w, int request) {
-    if (w.failed == KontakStep::NotFound)
-        return {QStringLiteral("Simpan Kontak Error. ID kontak tidak ditemukan."),
-                QStringLiteral("Ups, Terjadi error dalam menyimpan data.\r\nDATA KONTAK TIDAK DITEMUKAN.\r\nError telah "
-                               "dicatat dalam Log Program.")};
-    QString log = QStringLiteral("Simpan Kontak Error. ");
-    QString brk = QStringLiteral("\r\n");
-    switch (w.failed) {
-        case KontakStep::Lock:
-        case KontakStep::Begin: log += QStringLiteral("Logout. "); break;
-        case KontakStep::NewId:
-        case KontakStep::AddKontak:
-            log += QStringLiteral("add(Kontak) ");
-            brk = QStringLiteral("\r\n\r\n");
-            break;
-        case KontakStep::PutKontak:
-            log += QStringLiteral("Put(Kontak). ");
-            brk = QStringLiteral("\r\n\r\n");
-            break;
-        case KontakStep::DeleteMembers:
-            log += QStringLiteral("Delete(kontak_grup). ");
-            brk = QStringLiteral("\r\n\r\n");
-            break;
-        case KontakStep::AddMember: log += QStringLiteral("add(kontak_grup). "); break;
-        case KontakStep::DeleteKontak:
-        case KontakStep::DeleteRows:
-            if (request == 4) log += QStringLiteral("Delete(Kontak). ");
-            break;
-        default: break;
-    }
-    return {log + w.error,
-            QStringLiteral("Ups, Terjadi error dalam menyimpan data.\r\n") + w.error + brk +
-                QStringLiteral("Error telah dicatat dalam Log Program.")};
 }
 
 }  // namespace
@@ -408,7 +368,7 @@ void ContactForm::save() {
     else if (request_ == 2) w = updateContact(c, groups);
     else w = removeContact(id_);
     if (!w.ok) {
-        const Failure f = failureOf(w, request_);
+        const ContactSaveTexts f = contactSaveFailureTexts(w.failed, w.error, request_ == 4);
         WRITE_LOG(f.log);
         MESSAGEEX(f.box, kCaption, MSG_EXCLAMATION);
         return;

@@ -6,13 +6,16 @@ Each call runs one command against the running program and exits 0 when it holds
   dump                             print the tree: depth, role, name, description
   has ROLE NAME [SECS]             a node with this role and name exists (NAME may end in *,
                                    or begin with * for a name ending so, blanks aside)
-  click ROLE NAME                  run the first action of that node
+  click ROLE NAME                  run the first action of that node (a shown one first)
+  type ROLE NAME TEXT              set the text of that field (a shown one first)
   text-of ROLE PREFIX [SECS]       print the name of the first node whose name starts with PREFIX
   wait-text ROLE NAME SECS         like has, waiting up to SECS
   gone ROLE NAME SECS              no such node (any more), waiting up to SECS
   items MENU                       print the names of the visible items of a menu of the bar
   visible ROLE NAME                the node exists and is visible
   key NAME...                      press keys in order: Down, Up, Return, Escape, Tab
+  showing ROLE NAME SECS           such a node comes to be on screen, waiting up to SECS
+  not-showing ROLE NAME SECS       no such node is on screen (any more), waiting up to SECS
 Roles are pyatspi role names; "*" matches any role.
 Role names: "page tab", "label", "menu item", "push button", ...
 """
@@ -63,14 +66,27 @@ def matches(node, role, name):
     return n == name
 
 
-def find(role, name, secs=0.0):
+def showing(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return False
+
+
+def find(role, name, secs=0.0, prefer_showing=False):
     end = time.time() + secs
     while True:
         a = app()
         if a is not None:
+            first = None
             for _, node in walk(a):
                 if matches(node, role, name):
-                    return node
+                    if not prefer_showing or showing(node):
+                        return node
+                    if first is None:
+                        first = node
+            if first is not None:
+                return first
         if time.time() >= end:
             return None
         time.sleep(0.3)
@@ -176,8 +192,37 @@ def main(argv):
             return 1
         print(node.name)
         return 0
+    if cmd in ("showing", "not-showing"):
+        # showing ROLE NAME SECS: such a node comes to be on screen (not-showing: none is).
+        end = time.time() + float(args[2])
+        want = cmd == "showing"
+        while True:
+            a = app()
+            found = False
+            if a is not None:
+                for _, node in walk(a):
+                    if matches(node, args[0], args[1]) and showing(node):
+                        found = True
+                        break
+            if found == want:
+                return 0
+            if time.time() >= end:
+                return 1
+            time.sleep(0.3)
+    if cmd == "type":
+        # type ROLE NAME TEXT: the field (a shown one first) gets TEXT as its contents.
+        node = find(args[0], args[1], 5.0, prefer_showing=True)
+        if node is None:
+            print("not found: %s %s" % (args[0], args[1]), file=sys.stderr)
+            return 1
+        try:
+            node.queryEditableText().setTextContents(args[2])
+        except Exception as e:
+            print("cannot type: %s" % e, file=sys.stderr)
+            return 1
+        return 0
     if cmd == "click":
-        node = find(args[0], args[1], 5.0)
+        node = find(args[0], args[1], 5.0, prefer_showing=True)
         if node is None:
             print("not found: %s %s" % (args[0], args[1]), file=sys.stderr)
             return 1

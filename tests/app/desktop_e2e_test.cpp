@@ -110,7 +110,9 @@ TEST_F(DesktopEndToEnd, MainWindowOnTheAccessibilityBusReceivesAnSmsAndShutsDown
     expectClient({"click", "push button", "Okay"});
     expectClient({"gone", "label", "Panduan Impor SMS*", "10"});
 
-    // A report window from its list button: its filter and buttons, closed by " Kelua&r".
+    // A report window from the contact list's button: its filter and buttons, closed by " Kelua&r".
+    expectClient({"click", "push button", "Daftar Kontak"});
+    expectClient({"showing", "label", "KONTAK(*", "15"});
     expectClient({"click", "push button", "Cetak"});
     expectClient({"has", "dialog", "Cetak *", "15"});
     expectClient({"has", "radio button", "Tanpa Grup", "10"});
@@ -189,6 +191,7 @@ TEST_F(DesktopEndToEnd, MainWindowOnTheAccessibilityBusReceivesAnSmsAndShutsDown
     }
     EXPECT_EQ(rows, 1) << log().toStdString();
     // The synchroniser brings it into the inbox cache; the next tick shows its count.
+    expectClient({"click", "push button", "SMS Masuk(Inbox)"});
     expectClient({"has", "label", "SMS MASUK(1)", "30"});
 
     // The prefix settings from the File menu; the modem status window from the task panel,
@@ -202,7 +205,41 @@ TEST_F(DesktopEndToEnd, MainWindowOnTheAccessibilityBusReceivesAnSmsAndShutsDown
     expectClient({"desc", "filler", "Modem 1", "% ", "30"});
     expectClient({"desc", "filler", "Modem 1", "/modem1", "5"});
 
+    // The lock without a password only says so.
+    expectClient({"click", "menu item", "Kunci Program (Lock)"});
+    expectClient({"has", "label", "Password belum diaktifkan.*", "15"});
+    expectClient({"click", "push button", "Okay"});
+    expectClient({"gone", "label", "Password belum diaktifkan.*", "10"});
+
+    // A new contact from the task panel, typed and saved, appears in the contact list.
+    expectClient({"click", "push button", "Kontak Baru"});
+    expectClient({"showing", "label", "KONTAK BARU", "15"});
+    expectClient({"type", "text", "Nama", "Uji Ujung"});
+    expectClient({"type", "text", "Nomor HP", "081234500001"});
+    expectClient({"click", "push button", "Simpan"});
+    expectClient({"has", "table cell", "Uji Ujung", "30"});
+    EXPECT_EQ(dbScalar("select no_handphone from kontak where nama_kontak = 'Uji Ujung'").toString(), "+6281234500001");
+
     // SIGTERM takes the orderly shut-down.
+    terminate(*program);
+    EXPECT_EQ(setting("SHUTDOWNNORMAL"), "1");
+
+    // With a lock password the program opens locked; "Buka" refuses a wrong password, then
+    // takes the right one and shows the inbox.
+    ASSERT_TRUE(dbExec("insert into konfigurasi_tavo (id_config, id_value) values ('PWDUNLOCK', 'kunci ujung') "
+                       "on duplicate key update id_value = values(id_value)"));
+    program = start({}, desktop_.environment());
+    ASSERT_EQ(desktop_.client({"wait-app", "60"}), 0) << log().toStdString();
+    expectClient({"showing", "label", "Program dalam keadaan terkunci.", "60"});
+    expectClient({"type", "password text", "Password", "salah"});
+    expectClient({"click", "push button", "Buka"});
+    expectClient({"has", "label", "Password Salah.", "15"});
+    expectClient({"click", "push button", "Okay"});
+    expectClient({"gone", "label", "Password Salah.", "10"});
+    expectClient({"type", "password text", "Password", "kunci ujung"});
+    expectClient({"click", "push button", "Buka"});
+    expectClient({"showing", "label", "SMS MASUK(*", "15"});
+    expectClient({"not-showing", "label", "Program dalam keadaan terkunci.", "5"});
     terminate(*program);
     EXPECT_EQ(setting("SHUTDOWNNORMAL"), "1");
 }

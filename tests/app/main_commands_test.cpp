@@ -315,9 +315,9 @@ TEST_F(MainCommands, TasksShowPagesPressButtonsAndOpenComposeWindows) {
     panel->taskButton(10)->click();
     EXPECT_TRUE(opened_.empty());
     QCoreApplication::processEvents();
-    const std::vector<Opened> pressed = {
-        {"ABOUT_PROGRAM", {"1"}}, {"STATUS_MODEM_BROADCAST_16", {"1"}}, {"KONTAK_BARU", {}}};
+    const std::vector<Opened> pressed = {{"ABOUT_PROGRAM", {"1"}}, {"STATUS_MODEM_BROADCAST_16", {"1"}}};
     EXPECT_EQ(opened_, pressed);
+    EXPECT_EQ(w->sheet()->currentWidget()->objectName(), "TAB_KONTAK_BARU_EDIT");
 }
 
 // --- Commands that open windows --------------------------------------------------------------
@@ -365,7 +365,6 @@ TEST_F(MainCommands, EveryItemAndButtonReachesItsWindowWithItsArguments) {
         {"FILESETINGSMSMASKING", {"KONFIGURASI_AKUN_MASKING", one}},
         {"PROGRAMBACKUPDATABASE", {"BACKUP", one}},
         {"PROGRAMRESTOREDATABASE", {"RESTORE_BACKUP", one}},
-        {"PROGRAMKUNCIPROGRAMLOCK", {"KUNCI_PROGRAM", {}}},
         {"PROGRAM_TENTANG_PROGRAM", {"ABOUT_PROGRAM", one}},
         {"MENU_LAPORAN_STOK_JORB_SANEK", {"TM_JORB_SANEK_LAPORAN_STOK", one}},
         {"TAILOR_MADE_SETING_DATABASE_EKSTERNAL_VORSKAN_PELDIN", {"SETING_DATABASE_EKSTERNAL_VORSKAN_PELDIN", one}},
@@ -394,9 +393,6 @@ TEST_F(MainCommands, EveryItemAndButtonReachesItsWindowWithItsArguments) {
         {"TEMPLATE_HAPUS_SEMUA", {"MSG_DELETE_ALL", {"1", "Konfirmasi Hapus Semua isi Template", "template"}}},
         {"SENT_JADWAL_HAPUS_SEMUA", {"MSG_DELETE_ALL", {"1", "Konfirmasi Hapus Semua SMS Terjadwal", "sentjadwal"}}},
         {"SPAM_HAPUS_SEMUA", {"MSG_DELETE_ALL", {"1", "Konfirmasi Hapus Semua SMS SPAM", "spam"}}},
-        {"KONTAK_BARU", {"KONTAK_BARU", {}}},
-        {"GRUP_EDIT", {"GRUP_EDIT", {}}},
-        {"INBOX_SIMPAN_KONTAK", {"INBOX_SIMPAN_KONTAK", {}}},
     };
     glo::FLAG_PASSWORD_HAPUS_SMS.set("T");
     for (const auto& [label, want] : cases) {
