@@ -14,7 +14,6 @@ QString withoutTrailingBlanks(QString s) {
 
 bool lockPasswordMatches(const QString& typed, LockPasswordBlanks blanks) {
     const QString stored = glo::PASSWORD_UNLOCK.get();
-    if (stored.trimmed().isEmpty()) return false;
     if (blanks == LockPasswordBlanks::Both) return typed.trimmed() == stored.trimmed();
     return withoutTrailingBlanks(typed) == withoutTrailingBlanks(stored);
 }

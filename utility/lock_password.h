@@ -9,8 +9,7 @@ enum class LockPasswordBlanks {
     Both,      // blanks at both ends do not count (the password prompt)
 };
 
-// True when typed equals the lock password under the blank rule; never for a blank
-// lock password.
+// True when typed equals the lock password under the blank rule.
 bool lockPasswordMatches(const QString& typed, LockPasswordBlanks blanks);
 
 }  // namespace tavo

@@ -187,8 +187,8 @@ TEST_F(LockTray, TheLockPageAndThePromptCheckThePasswordWithTheirBlankRules) {
         bool both;      // the prompt
     } cases[] = {
         {"abc", "abc", true, true},     {"abc", "abc  ", true, true},   {"abc", " abc", false, true},
-        {" abc", " abc", true, true},   {"abc", "ABC", false, false},   {"   ", "   ", false, false},
-        {"", "", false, false},
+        {" abc", " abc", true, true},   {"abc", "ABC", false, false},   {"   ", "", true, true},
+        {"", "x", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("[") + c.stored + "] [" + c.typed + "]");

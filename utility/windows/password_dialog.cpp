@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "common/glo.h"
-#include "common/glo_settings.h"
+#include "utility/lock_password.h"
 #include "utility/vum.h"
 #include "utility/window_open.h"
 #include "utility/window_registry.h"
@@ -56,7 +56,7 @@ PasswordDialog::PasswordDialog(bool lockMode, QWidget* parent) : QDialog(parent)
 }
 
 void PasswordDialog::onOk() {
-    if (entry_->text().trimmed() == glo::PASSWORD_UNLOCK.get().trimmed()) {
+    if (lockPasswordMatches(entry_->text(), LockPasswordBlanks::Both)) {
         accept();
         return;
     }
