@@ -287,8 +287,13 @@ long runRestore(const QString& archive, BackupProgress& state, QString* message)
     // First pass: every file is checked before anything changes.
     std::vector<TablePlan> plans;
     const QStringList files = QDir(work.path()).entryList(QDir::Files, QDir::Name);
-    for (const QString& file : files)
-        if (!backupTableByFile(file)) WRITE_LOG(QStringLiteral("Progress_Restore: %1 unknown, skipped").arg(file));
+    long known = 0;
+    for (const QString& file : files) {
+        if (backupTableByFile(file)) ++known;
+        else WRITE_LOG(QStringLiteral("Progress_Restore: %1 unknown, skipped").arg(file));
+    }
+    // Bar 1: the archive, each file checked, each table written, the caches.
+    state.TOTAL_LANGKAH = 2 + 2 * known;
     for (const BackupTableDef& def : backupTables()) {
         const QString path = QDir(work.path()).filePath(def.file);
         if (!QFileInfo::exists(path)) continue;
