@@ -1,6 +1,7 @@
 #include <atomic>
 
 #include "database/kespon.h"
+#include "database/sync_kontak_sms.h"
 #include "database/windows/outbox_channel_windows.h"
 #include "services/ulk.h"
 #include "utility/vum.h"
@@ -23,6 +24,7 @@ void KESPON_KILL() {
     if (!initDone.exchange(false)) return;
     setNomorAktifStarter({});
     JOIN_UPDATE_STATUS_NOMOR_AKTIF();
+    stopBackgroundSinkronisasiKontakSms();
 }
 
 }  // namespace tavo

@@ -1,7 +1,10 @@
 #include "database/sync_kontak_sms.h"
 
-#include <QElapsedTimer>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <list>
+#include <mutex>
 #include <thread>
 
 #include "common/db.h"
@@ -32,6 +35,47 @@ const Target TARGETS[] = {
      "Background_Sinkronisasi_Kontak_SMS.Delete_All_Empty_Name_SPAM Error. "},
 };
 
+// Refreshes on threads of their own: each is joined once done, and all are stopped and
+// joined when the library ends, so none outlives the caches and connections it uses.
+std::atomic<bool> stopRequested{false};
+
+bool stopping() { return glo::FLAG_EXIT_PROGRAM || stopRequested.load(); }
+
+struct Workers {
+    struct Worker {
+        std::thread thread;
+        bool done = false;
+    };
+    std::mutex m;
+    std::condition_variable cv;
+    std::list<Worker> list;
+
+    // Joins the finished ones; call with m held.
+    void joinFinished() {
+        for (auto it = list.begin(); it != list.end();) {
+            if (!it->done) {
+                ++it;
+                continue;
+            }
+            it->thread.join();
+            it = list.erase(it);
+        }
+    }
+    void stopAll() {
+        stopRequested = true;
+        std::list<Worker> all;
+        {
+            std::lock_guard lock(m);
+            all.splice(all.end(), list);
+        }
+        for (Worker& w : all) w.thread.join();
+        stopRequested = false;
+    }
+    // A process ending without the library's end still joins rather than aborting.
+    ~Workers() { stopAll(); }
+};
+Workers workers;
+
 }  // namespace
 
 void BACKGROUND_SINKRONISASI_KONTAK_SMS(const QString& numberIn, const QString& modeIn) {
@@ -40,7 +84,7 @@ void BACKGROUND_SINKRONISASI_KONTAK_SMS(const QString& numberIn, const QString& 
     const bool update = mode == QLatin1String("update");
     if (!update && mode != QLatin1String("deleteall")) return;
     for (const Target& t : TARGETS) {
-        if (glo::FLAG_EXIT_PROGRAM) return;
+        if (stopping()) return;
         const QString name = update ? GET_NAMA_KONTAK(number) : QString();
         CacheFile cache(t.kind);
         if (!cache.open()) {
@@ -54,38 +98,41 @@ void BACKGROUND_SINKRONISASI_KONTAK_SMS(const QString& numberIn, const QString& 
         const std::vector<QVariantList> rows =
             update ? cache.rowsByKey(QStringLiteral("INO_HANDPHONE"), {number}) : cache.allRows();
         for (QVariantList row : rows) {
-            if (glo::FLAG_EXIT_PROGRAM) break;
+            if (stopping()) break;
             row[t.nameField] = name;
             if (!cache.replaceRow(row)) WRITE_LOG(cache.error());
             changed = true;
         }
         cache.end();
         cache.close();
-        if (changed && !glo::FLAG_EXIT_PROGRAM) *cacheInfo(t.kind).refresh = 1;
+        if (changed && !stopping()) *cacheInfo(t.kind).refresh = 1;
     }
-}
-
-namespace {
-std::atomic<int> running{0};
 }
 
 void START_BACKGROUND_SINKRONISASI_KONTAK_SMS(const QString& number, const QString& mode) {
-    ++running;
-    std::thread([number, mode] {
+    std::lock_guard lock(workers.m);
+    workers.joinFinished();
+    Workers::Worker& w = workers.list.emplace_back();
+    w.thread = std::thread([&w, number, mode] {
         BACKGROUND_SINKRONISASI_KONTAK_SMS(number, mode);
         closeThreadDb();
-        --running;
-    }).detach();
+        std::lock_guard l(workers.m);
+        w.done = true;
+        workers.cv.notify_all();
+    });
 }
 
 bool waitBackgroundSinkronisasiKontakSms(int msecs) {
-    QElapsedTimer t;
-    t.start();
-    while (running.load() > 0) {
-        if (t.elapsed() >= msecs) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    std::unique_lock lock(workers.m);
+    const bool all = workers.cv.wait_for(lock, std::chrono::milliseconds(msecs), [] {
+        for (const Workers::Worker& w : workers.list)
+            if (!w.done) return false;
+        return true;
+    });
+    workers.joinFinished();
+    return all;
 }
+
+void stopBackgroundSinkronisasiKontakSms() { workers.stopAll(); }
 
 }  // namespace tavo

@@ -10,5 +10,7 @@ void BACKGROUND_SINKRONISASI_KONTAK_SMS(const QString& number, const QString& mo
 void START_BACKGROUND_SINKRONISASI_KONTAK_SMS(const QString& number, const QString& mode);
 // Waits up to msecs for the threads it started to end; false when some still run.
 bool waitBackgroundSinkronisasiKontakSms(int msecs);
+// Stops the running ones at their next row and joins them (at the end of the library).
+void stopBackgroundSinkronisasiKontakSms();
 
 }  // namespace tavo

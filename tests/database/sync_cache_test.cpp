@@ -311,5 +311,44 @@ TEST_F(DatabaseSync, MaintenanceRemovesNewRowEntriesOfVanishedRows) {
     EXPECT_EQ(count("select count(*) from buffer_table"), 1);
 }
 
+// A name refresh still running when the program ends: the database library's end stops
+// and awaits it, so nothing it uses (caches, paths, connections) is gone under it.
+TEST(ContactNameRefreshAtExit, EndOfTheLibrariesStopsARunningRefreshBeforeTheProcessEnds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto refreshThenExit = [&dir] {
+        // A slow end: a refresh still running meets what the exit has already destroyed.
+        std::atexit([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+        KESPON_INIT();
+        for (CacheKind k : ALL_CACHE_KINDS) cacheInfo(k).path->set(dir.filePath(cacheInfo(k).table + ".dat"));
+        CacheFile sent(CacheKind::Sent);
+        CacheFile inbox(CacheKind::Inbox);
+        if (!sent.open() || !inbox.open()) std::_Exit(3);
+        sent.begin();
+        inbox.begin();
+        for (int i = 1; i <= 20000; ++i) {
+            SENT_LIST_TPS s;
+            s.ID_SENT = i;
+            s.NAMA_KONTAK = QStringLiteral("Nama %1").arg(i);
+            sent.add(s);
+            INBOX_LIST_TPS m;
+            m.ID_INBOX = i;
+            m.NAMA_KONTAK = s.NAMA_KONTAK;
+            inbox.add(m);
+        }
+        sent.end();
+        inbox.end();
+        sent.close();
+        inbox.close();
+        glo::FLAG_EXIT_PROGRAM = 0;
+        START_BACKGROUND_SINKRONISASI_KONTAK_SMS({}, QStringLiteral("deleteall"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        KESPON_KILL();
+        std::exit(0);
+    };
+    EXPECT_EXIT(refreshThenExit(), ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
 }  // namespace tavo::test
