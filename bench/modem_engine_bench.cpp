@@ -92,42 +92,60 @@ void dispatcherCycleTime() {
     resetModemState();
 }
 
-// The automatic channel with the prefix choice on: the outbox rows go to channel 9901 and
-// prefix_area holds prefixes both as typed ("0811...") and in the stored form ("+62812...").
-void dispatcherPrefixCycleTime() {
-    dbExec(QStringLiteral("update outbox set id_hardware = 9901"));
+void prefixTable(int networks) {
     dbExec(QStringLiteral("delete from prefix_area"));
     for (int i = 0; i < 40; ++i) {
         const QString digits = QStringLiteral("81%1").arg(i, 2, 10, QChar(u'0'));
         const QString prefix = i % 2 ? QStringLiteral("+62") + digits : QStringLiteral("0") + digits;
         dbExec(QStringLiteral("insert into prefix_area (prefix_nomor, mobile_country_code) values (?, ?)"),
-               {prefix, QStringLiteral("5101%1").arg(i % 4)});
+               {prefix, QStringLiteral("5101%1").arg(i % networks)});
     }
+}
+
+void prefixCycle(const char* what) {
+    std::vector<double> ms;
+    long placed = 0;
+    for (int i = 0; i < 20; ++i) {
+        KOSONGKAN_ARRAY_MODEM_ALL();
+        const auto t0 = steady_clock::now();
+        kiz::Proses_Cek_Outbox();
+        ms.push_back(duration<double, std::milli>(steady_clock::now() - t0).count());
+        placed = 0;
+        for (int n = 1; n <= kModems; ++n)
+            for (int s = 1; s <= 3; ++s) placed += ARR_MODEM_OUTBOX(n, s) != 0;
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("dispatcher cycle, automatic channel by prefix, %s, %d rows: median %.1f ms, max %.1f ms, %ld ids "
+                "placed   | target < 100 ms\n",
+                what, kRows, ms[ms.size() / 2], ms.back(), placed);
+    std::fflush(stdout);
+}
+
+// The automatic channel with the prefix choice and cross-operator sending on: the outbox rows
+// go to channel 9901 and prefix_area holds 40 prefixes, half as typed ("08110") and half in the
+// stored form ("+628111").
+void dispatcherPrefixCycleTime() {
+    dbExec(QStringLiteral("update outbox set id_hardware = 9901"));
     glo::AKTIFKAN_FILTER_PREFIX.set(QStringLiteral("Y"));
-    glo::FLAG_FILTER_PREFIX_LINTAS_OPERATOR.set(QStringLiteral("1"));
+    glo::FLAG_FILTER_PREFIX_LINTAS_OPERATOR.set(QStringLiteral("Y"));
     for (int n = 1; n <= kModems; ++n) {
         glo::FILTER_MODEM[n].set(QStringLiteral("2"));
         glo::MODEM_NETWORK[n].set(QStringLiteral("5101%1").arg(n % 4));
         glo::FLAG_AUTO_SEND_OUTBOX_MODEM[n] = 1;
     }
     kiz::setDispatcherTiming({1000, 0, 0});
-    std::vector<double> ms;
-    for (int i = 0; i < 20; ++i) {
-        KOSONGKAN_ARRAY_MODEM_ALL();
-        const auto t0 = steady_clock::now();
-        kiz::Proses_Cek_Outbox();
-        ms.push_back(duration<double, std::milli>(steady_clock::now() - t0).count());
-    }
-    long placed = 0;
-    for (int n = 1; n <= kModems; ++n)
-        for (int s = 1; s <= 3; ++s) placed += ARR_MODEM_OUTBOX(n, s) != 0;
-    std::sort(ms.begin(), ms.end());
-    std::printf("dispatcher cycle, automatic channel by prefix (both prefix forms), %d rows: median %.1f ms, "
-                "max %.1f ms   | target < 100 ms\n", kRows, ms[ms.size() / 2], ms.back());
-    std::printf("ids placed per cycle: %ld\n", placed);
+    // Every number under one prefix ("+628110..."), 4 operators with 4 modems each.
+    prefixTable(4);
+    prefixCycle("every number under one prefix");
+    // Numbers spread over the 40 prefixes and 4 unknown ones (9 %); a fifth operator without a modem.
+    dbExec(QStringLiteral("update outbox set no_handphone = concat('+6281', lpad(id_outbox % 44, 2, '0'), "
+                          "lpad(id_outbox, 7, '0'))"));
+    prefixTable(5);
+    prefixCycle("numbers spread over 44 prefixes, 4 unknown, one operator without a modem");
     KOSONGKAN_ARRAY_MODEM_ALL();
     resetModemState();
     glo::AKTIFKAN_FILTER_PREFIX.set(QStringLiteral("T"));
+    glo::FLAG_FILTER_PREFIX_LINTAS_OPERATOR.set(QStringLiteral("T"));
     dbExec(QStringLiteral("update outbox set id_hardware = (id_outbox % %1) + 1").arg(kModems));
 }
 
@@ -271,7 +289,8 @@ void queueLatency(Modems& modems) {
     modems.start(2000);
     std::this_thread::sleep_for(3s);
     std::mt19937 rng(20);
-    std::uniform_int_distribution<int> pauseMs(200, 1500);
+    // After each send the modem's pause of 2 s runs out first: the next row meets an idle system.
+    std::uniform_int_distribution<int> pauseMs(2200, 3700);
     std::vector<double> v;
     for (int i = 0; i < kRows; ++i) {
         const int n = i % kModems + 1;

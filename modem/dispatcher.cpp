@@ -132,32 +132,23 @@ bool readPrefixes(std::vector<PrefixEntry>& out, const char* errorText) {
     return true;
 }
 
-// Best first: higher prioritas (an empty one last), then lower id.
-bool better(const Row& a, const Row& b) {
-    const int pa = a.value(2).isNull() ? -1 : a.value(2).toInt();
-    const int pb = b.value(2).isNull() ? -1 : b.value(2).toInt();
-    if (pa != pb) return pa > pb;
-    return a.value(0).toLongLong() < b.value(0).toLongLong();
-}
-
-// The best `limit` rows of the automatic channel whose number starts with one of the forms:
-// each form's best rows are read along an index, merged here.
-Rows bestByPrefixes(const ReadyScan& scan, const QStringList& forms, int limit, const char* errorText, bool& failed) {
-    if (forms.isEmpty() || limit <= 0) return {};
-    const Statement st = prefixStatement(scan, forms, limit);
-    Rows rows = run(st, errorText, failed);
-    if (failed) return {};
-    std::sort(rows.begin(), rows.end(), better);
-    Rows out;
-    for (const Row& r : rows) {
-        const long id = r.value(0).toLongLong();
-        if (std::find(scan.slotIds.begin(), scan.slotIds.end(), id) != scan.slotIds.end()) continue;
-        if (!out.empty() && std::any_of(out.begin(), out.end(), [&](const Row& o) { return o.value(0).toLongLong() == id; }))
-            continue;
-        out.push_back(r);
-        if (static_cast<int>(out.size()) >= limit) break;
+// The best `limit` rows of the automatic channel whose number is in the set. A set with few
+// rows is read along its ranges of the (id_hardware, no_handphone) key and sorted; a larger one
+// by walking the priority key until the limit is reached (written without key ranges then).
+Rows bestOf(const ReadyScan& scan, const NumberSet& set, int limit, const char* errorText, bool& failed) {
+    if (set.empty || limit <= 0) return {};
+    constexpr int kFew = 200;
+    const Statement count = countStatement(set, kFew);
+    bool ok = false;
+    QString err;
+    const QVariant rows = dbScalar(count.sql, count.values, &ok, &err);
+    if (!ok) {
+        WRITE_LOGEX(QString::fromLatin1(errorText), err, count.sql, 1);
+        failed = true;
+        return {};
     }
-    return out;
+    if (rows.toLongLong() == 0) return {};
+    return run(setStatement(scan, set, rows.toLongLong() < kFew, limit), errorText, failed);
 }
 
 struct CycleState {
@@ -186,7 +177,7 @@ void stepByOperator(CycleState& st) {
         for (const PrefixEntry& p : prefixes)
             if (p.hasNetwork && p.network == code && !forms.contains(p.form)) forms << p.form;
         bool failed = false;
-        const Rows rows = bestByPrefixes(scan, forms, net.modems, errorText, failed);
+        const Rows rows = bestOf(scan, startingWith(forms), net.modems, errorText, failed);
         if (failed) {
             st.error = true;
             return;
@@ -225,7 +216,7 @@ void stepAcrossOperators(CycleState& st) {
         return;
     }
     bool failed = false;
-    Rows rows = run(unknownPrefixStatement(scan, prefixes, glo::MAX_MODEM), errorText, failed);
+    Rows rows = bestOf(scan, unknownPrefix(prefixes), glo::MAX_MODEM, errorText, failed);
     if (failed) {
         st.error = true;
         return;
@@ -239,7 +230,7 @@ void stepAcrossOperators(CycleState& st) {
                                         [&](const auto& net) { return net.code.trimmed() == p.network; });
         if ((scan.networks.empty() || (p.hasNetwork && !listed)) && !forms.contains(p.form)) forms << p.form;
     }
-    rows = bestByPrefixes(scan, forms, glo::MAX_MODEM, errorText, failed);
+    rows = bestOf(scan, startingWith(forms), glo::MAX_MODEM, errorText, failed);
     if (failed) {
         st.error = true;
         return;
@@ -252,17 +243,42 @@ bool mayRun() {
 }
 
 void cycleSteps(bool withPauses);
+bool lookBetweenCycles();
 
-// The pauses of a cycle serve the modems that asked for a refill meanwhile.
+// What the dispatcher saw at its last look between cycles.
+struct LookState {
+    std::chrono::steady_clock::time_point next{};
+    qlonglong newestSeen = -1;
+    std::set<long> readyBefore;
+};
+LookState& look() {
+    static LookState state;
+    return state;
+}
+
+bool lookDue() { return std::chrono::steady_clock::now() >= look().next; }
+
+void scheduleLook() {
+    look().next = std::chrono::steady_clock::now() + std::chrono::milliseconds(dispatcherTiming().tickMs);
+}
+
+// The pauses of a cycle serve the modems that asked for a refill meanwhile and go on looking
+// for rows queued into an idle outbox every second.
 void pause(long ms) {
     using namespace std::chrono;
     if (ms <= 0) return;
     const auto end = steady_clock::now() + milliseconds(ms);
     for (;;) {
-        const long left = duration_cast<milliseconds>(end - steady_clock::now()).count();
-        if (left <= 0 || closing() || dispatcherStopRequested()) return;
-        sleepInterruptible(left, [] { return dispatcherStopRequested() || refillDemand().load(); });
+        const auto now = steady_clock::now();
+        if (now >= end || closing() || dispatcherStopRequested()) return;
+        const auto until = std::min(end, std::max(look().next, now));
+        const long left = duration_cast<milliseconds>(until - now).count();
+        if (left > 0) sleepInterruptible(left, [] { return dispatcherStopRequested() || refillDemand().load(); });
         if (refillDemand().exchange(false) && mayRun()) cycleSteps(false);
+        if (lookDue()) {
+            scheduleLook();
+            if (mayRun() && lookBetweenCycles()) cycleSteps(false);
+        }
     }
 }
 
@@ -303,16 +319,16 @@ void runCycle(bool withPauses) {
     cycleSteps(withPauses);
 }
 
-// Ready sending modems whose three slots are empty.
-std::set<long> emptyReadyModems() {
+// Sending modems that may take rows now.
+std::set<long> readyModems() {
     std::set<long> out;
-    for (long n = 1; n <= glo::MAX_MODEM; ++n) {
-        if (!mayTake(n) || errorNumber(glo::ERRORCODE[n].get()) != 0 || glo::MODEM_NETWORK[n].get().trimmed().isEmpty())
-            continue;
-        if (!ARR_MODEM_OUTBOX(n, 1) && !ARR_MODEM_OUTBOX(n, 2) && !ARR_MODEM_OUTBOX(n, 3)) out.insert(n);
-    }
+    for (long n = 1; n <= glo::MAX_MODEM; ++n)
+        if (mayTake(n) && errorNumber(glo::ERRORCODE[n].get()) == 0 && !glo::MODEM_NETWORK[n].get().trimmed().isEmpty())
+            out.insert(n);
     return out;
 }
+
+bool slotsEmpty(long n) { return !ARR_MODEM_OUTBOX(n, 1) && !ARR_MODEM_OUTBOX(n, 2) && !ARR_MODEM_OUTBOX(n, 3); }
 
 // The newest outbox id (one read along the primary key); false when it cannot be read.
 bool newestOutboxId(qlonglong& id) {
@@ -329,6 +345,25 @@ bool newestOutboxId(qlonglong& id) {
     failedBefore = false;
     id = v.isNull() ? 0 : v.toLongLong();
     return true;
+}
+
+// A modem with empty slots is served at once when rows were queued since the last look or when
+// it has just become ready (connected, switched on); true when a cycle should run now.
+bool lookBetweenCycles() {
+    LookState& st = look();
+    const std::set<long> ready = readyModems();
+    bool anyEmpty = false, newlyReady = false;
+    for (long n : ready) {
+        if (!slotsEmpty(n)) continue;
+        anyEmpty = true;
+        newlyReady = newlyReady || !st.readyBefore.count(n);
+    }
+    st.readyBefore = ready;
+    qlonglong newest = 0;
+    if (!anyEmpty || !newestOutboxId(newest)) return false;
+    const bool queued = newest != st.newestSeen;
+    st.newestSeen = newest;
+    return queued || newlyReady;
 }
 
 }  // namespace
@@ -370,18 +405,63 @@ QString startsWithPattern(const QString& prefix) {
     return p + u'%';
 }
 
-Statement prefixStatement(const ReadyScan& scan, const QStringList& forms, int limit) {
-    // Rows held in a slot are dropped after the read: each form reads that many more.
-    const int perForm = limit + static_cast<int>(scan.slotIds.size());
-    Statement s;
-    QStringList parts;
+NumberSet startingWith(const QStringList& forms) {
+    NumberSet set;
+    set.empty = forms.isEmpty();
+    QStringList ranged, plain;
     for (const QString& form : forms) {
-        parts << QStringLiteral("(select outbox.id_outbox, outbox.no_handphone, outbox.prioritas from outbox ") + kBase +
-                     QStringLiteral("and outbox.id_hardware = ? and outbox.no_handphone like ? "
-                                    "order by outbox.prioritas desc, outbox.id_outbox limit ?)");
-        s.values << qlonglong(kAuto) << startsWithPattern(form) << perForm;
+        ranged << QStringLiteral("outbox.no_handphone like ?");
+        set.rangedValues << startsWithPattern(form);
+        plain << QStringLiteral("left(outbox.no_handphone, ?) = ?");
+        set.plainValues << form.size() << form;
     }
-    s.sql = parts.join(QStringLiteral(" union all "));
+    set.ranged = QStringLiteral("(") + ranged.join(QStringLiteral(" or ")) + QStringLiteral(")");
+    set.plain = QStringLiteral("(") + plain.join(QStringLiteral(" or ")) + QStringLiteral(")");
+    return set;
+}
+
+NumberSet unknownPrefix(const std::vector<PrefixEntry>& prefixes) {
+    QStringList heads;
+    for (const PrefixEntry& p : prefixes)
+        if (!heads.contains(p.form.left(6))) heads << p.form.left(6);
+    NumberSet set;
+    if (heads.isEmpty()) {
+        set.ranged = set.plain = QStringLiteral("1 = 1");
+        return set;
+    }
+    QStringList ranged;
+    for (const QString& head : heads) {
+        if (head.size() < 6) {
+            ranged << QStringLiteral("outbox.no_handphone <> ?");
+            set.rangedValues << head;
+        } else {
+            QString after = head;
+            after[5] = QChar(after[5].unicode() + 1);
+            ranged << QStringLiteral("(outbox.no_handphone < ? or outbox.no_handphone >= ?)");
+            set.rangedValues << head << after;
+        }
+        set.plainValues << head;
+    }
+    set.ranged = ranged.join(QStringLiteral(" and "));
+    set.plain = QStringLiteral("left(outbox.no_handphone, 6) not in (") + placeholders(heads.size()) + QStringLiteral(")");
+    return set;
+}
+
+Statement countStatement(const NumberSet& set, int upTo) {
+    Statement s;
+    s.sql = QStringLiteral("select count(*) from (select 1 from outbox where outbox.id_hardware = ? and ") + set.ranged +
+            QStringLiteral(" limit ?) as few");
+    s.values << qlonglong(kAuto) << set.rangedValues << upTo;
+    return s;
+}
+
+Statement setStatement(const ReadyScan& scan, const NumberSet& set, bool ranged, int limit) {
+    Statement s;
+    s.sql = QStringLiteral("select outbox.id_outbox, outbox.no_handphone from outbox ") + kBase;
+    addExclusion(scan, s.sql, s.values);
+    s.sql += QStringLiteral("and outbox.id_hardware = ? and ") + (ranged ? set.ranged : set.plain) +
+             QStringLiteral(" order by outbox.prioritas desc, outbox.id_outbox limit ?");
+    s.values << qlonglong(kAuto) << (ranged ? set.rangedValues : set.plainValues) << limit;
     return s;
 }
 
@@ -404,33 +484,6 @@ Statement byModemStatement(const ReadyScan& scan) {
     return s;
 }
 
-Statement unknownPrefixStatement(const ReadyScan& scan, const std::vector<PrefixEntry>& prefixes, int limit) {
-    // Numbers whose first six characters are not the first six of a prefix, written as ranges
-    // the outbox index on (id_hardware, no_handphone) can read.
-    Statement s;
-    s.sql = QStringLiteral("select outbox.id_outbox, outbox.no_handphone, outbox.prioritas from outbox ") + kBase;
-    addExclusion(scan, s.sql, s.values);
-    s.sql += QStringLiteral("and outbox.id_hardware = ? ");
-    s.values << qlonglong(kAuto);
-    QStringList heads;
-    for (const PrefixEntry& p : prefixes)
-        if (!heads.contains(p.form.left(6))) heads << p.form.left(6);
-    for (const QString& head : heads) {
-        if (head.size() < 6) {
-            s.sql += QStringLiteral("and outbox.no_handphone <> ? ");
-            s.values << head;
-        } else {
-            QString after = head;
-            after[5] = QChar(after[5].unicode() + 1);
-            s.sql += QStringLiteral("and (outbox.no_handphone < ? or outbox.no_handphone >= ?) ");
-            s.values << head << after;
-        }
-    }
-    s.sql += QStringLiteral("order by outbox.prioritas desc, outbox.id_outbox limit ?");
-    s.values << limit;
-    return s;
-}
-
 void Proses_Cek_Outbox() { runCycle(true); }
 
 void requestRefill(long) { refillDemand() = true; }
@@ -445,13 +498,11 @@ void THREAD_PROSES_CEK_OUTBOX() {
     QThread::currentThread()->setObjectName(QStringLiteral("Thread_Proses_Cek_Outbox"));
     glo::FLAG_THREAD_CEK_OUTBOX_BERJALAN = 0;
     refillDemand() = false;
-    qlonglong newestSeen = -1;
-    std::set<long> emptyBefore;
-    // The first look comes at once: a modem started with rows waiting does not wait for a tick.
-    auto nextTick = steady_clock::now();
-    bool firstLook = true;
+    look() = {};  // the first look comes at once: rows waiting at the start do not wait for a tick
+    auto nextTick = steady_clock::now() + milliseconds(dispatcherTiming().tickMs);
     while (!glo::FLAG_EXIT_PROGRAM.load() && !dispatcherStopRequested()) {
-        const long left = duration_cast<milliseconds>(nextTick - steady_clock::now()).count();
+        const auto now = steady_clock::now();
+        const long left = duration_cast<milliseconds>(std::min(nextTick, std::max(look().next, now)) - now).count();
         if (left > 0)
             sleepInterruptible(left, [] {
                 return dispatcherStopRequested() || glo::FLAG_FORCE_THREAD_CEK_OUTBOX.load() || refillDemand().load();
@@ -460,25 +511,16 @@ void THREAD_PROSES_CEK_OUTBOX() {
         const auto mayStart = [] { return mayRun() && glo::FLAG_THREAD_CEK_OUTBOX_BERJALAN.load() == 0; };
         // A modem sends its last id: serve it now, not at the next tick.
         if (refillDemand().exchange(false) && mayStart()) runCycle(false);
+        if (lookDue()) {
+            scheduleLook();
+            if (mayStart() && lookBetweenCycles()) runCycle(false);
+        }
         if (!glo::FLAG_FORCE_THREAD_CEK_OUTBOX.load() && steady_clock::now() < nextTick) continue;
-        if (!firstLook) glo::TIMER_PROSES_CEK_OUTBOX += 100;
-        firstLook = false;
+        glo::TIMER_PROSES_CEK_OUTBOX += 100;
         if (glo::TIMER_PROSES_CEK_OUTBOX.load() >= 1000 || glo::FLAG_FORCE_THREAD_CEK_OUTBOX.load()) {
             glo::TIMER_PROSES_CEK_OUTBOX = 0;
             glo::FLAG_FORCE_THREAD_CEK_OUTBOX = 0;
             if (mayStart()) Proses_Cek_Outbox();
-        } else if (mayStart()) {
-            // Between the cycles: a modem with empty slots is served at once when rows were
-            // queued since the last look or when its slots have just emptied.
-            const std::set<long> empty = emptyReadyModems();
-            const bool newlyEmpty = std::any_of(empty.begin(), empty.end(), [&](long n) { return !emptyBefore.count(n); });
-            qlonglong newest = 0;
-            if (!empty.empty() && newestOutboxId(newest)) {
-                const bool queued = newest != newestSeen;
-                newestSeen = newest;
-                if (queued || newlyEmpty) runCycle(false);
-            }
-            emptyBefore = emptyReadyModems();
         }
         nextTick = steady_clock::now() + milliseconds(dispatcherTiming().tickMs);
     }

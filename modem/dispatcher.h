@@ -47,9 +47,22 @@ struct Statement {
     QString sql;
     QVariantList values;
 };
-// The best rows of the automatic channel for each prefix form (columns id, number, prioritas).
-Statement prefixStatement(const ReadyScan& scan, const QStringList& forms, int limit);
 Statement byModemStatement(const ReadyScan& scan);
-Statement unknownPrefixStatement(const ReadyScan& scan, const std::vector<PrefixEntry>& prefixes, int limit);
+
+// A set of numbers of the automatic channel, written twice: as ranges of the outbox key
+// (id_hardware, no_handphone), and without any key range.
+struct NumberSet {
+    bool empty = false;
+    QString ranged, plain;
+    QVariantList rangedValues, plainValues;
+};
+// Numbers that start with one of the forms.
+NumberSet startingWith(const QStringList& forms);
+// Numbers whose first six characters are no prefix's first six.
+NumberSet unknownPrefix(const std::vector<PrefixEntry>& prefixes);
+// Counts the set's rows up to upTo.
+Statement countStatement(const NumberSet& set, int upTo);
+// The set's best rows not held in a slot.
+Statement setStatement(const ReadyScan& scan, const NumberSet& set, bool ranged, int limit);
 
 }  // namespace tavo::kiz

@@ -171,8 +171,10 @@ TEST_F(modem_dispatcher, PrefixesTypedWithZeroOrCountryDigitsRouteLikeTheStoredF
     } forms[] = {{"stored", {QStringLiteral("+62852"), QStringLiteral("+628561"), QStringLiteral("+62877")}},
                  {"typed with 0", {QStringLiteral("0852"), QStringLiteral("08561"), QStringLiteral("0877")}},
                  {"country digits", {QStringLiteral("62852"), QStringLiteral("628561"), QStringLiteral("62877")}}};
+    // A few rows are read along the number key, many (a busy outbox) along the priority key.
+    for (const int filler : {0, 250})
     for (const Form& f : forms) {
-        SCOPED_TRACE(f.what);
+        SCOPED_TRACE(std::string(f.what) + ", filler rows " + std::to_string(filler));
         KOSONGKAN_ARRAY_MODEM_ALL();
         dbExec(QStringLiteral("delete from outbox"));
         dbExec(QStringLiteral("delete from prefix_area"));
@@ -186,6 +188,15 @@ TEST_F(modem_dispatcher, PrefixesTypedWithZeroOrCountryDigitsRouteLikeTheStoredF
         const long b = row(QStringLiteral("+628561234567"), 9901, 5);
         const long c = row(QStringLiteral("+628571234567"), 9901, 9);  // no prefix: across operators
         const long d = row(QStringLiteral("+628771234567"), 9901, 8);  // operator without a modem
+        if (filler) {
+            QString sql = QStringLiteral("insert into outbox (tanggal, no_handphone, pesan_sms, prioritas, counter_kirim, "
+                                         "id_hardware) values ");
+            for (int i = 0; i < filler; ++i)
+                sql += QStringLiteral("%1(now(), '+62852%2', 'f', 0, 0, 9901), (now(), '+62857%2', 'f', 0, 0, 9901)")
+                           .arg(i ? QStringLiteral(",") : QString())
+                           .arg(i, 7, 10, QChar(u'0'));
+            ASSERT_TRUE(dbExec(sql));
+        }
         kiz::Proses_Cek_Outbox();
         EXPECT_EQ(ARR_MODEM_OUTBOX(1, 1), a);
         EXPECT_EQ(ARR_MODEM_OUTBOX(2, 1), b);

@@ -150,3 +150,21 @@ TEST_F(modem_pace, RoundRobinOfThreeSecondsSpacesTwoSendsOfOneModemByThreeSecond
     EXPECT_GE(gap, 2900ms);
     EXPECT_LT(gap, 4500ms);  // no pause of its own besides the three seconds
 }
+
+TEST_F(modem_pace, AModemSwitchedBackOnTakesItsWaitingRowsWithoutWaitingForTheTick) {
+    auto& sim1 = addModem(1);
+    addModem(2);  // idle beside it: the dispatcher keeps looking at the outbox
+    startModem(1);
+    startModem(2);
+    ASSERT_TRUE(connected(1));
+    ASSERT_TRUE(connected(2));
+    PAUSE_OUTBOX(1);
+    outboxRow(QStringLiteral("+628301"), QStringLiteral("tunggu"), 1);
+    const auto start = Clock::now();
+    kiz::startDispatcher();
+    std::this_thread::sleep_for(2500ms);  // the row was seen while modem 1 could not take it
+    EXPECT_EQ(commandsStartingWith(sim1, "AT+CMGS"), 0);
+    RESTORE_PAUSED_OUTBOX(1);
+    ASSERT_TRUE(waitFor([&] { return commandsStartingWith(sim1, "AT+CMGS") == 1; }, 15s));
+    EXPECT_LT(Clock::now() - start, 9s);
+}
