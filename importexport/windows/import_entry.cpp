@@ -1,12 +1,20 @@
 #include "importexport/vadrel.h"
+#include "importexport/windows/import_contact_wizard.h"
+#include "importexport/windows/import_sms_wizard.h"
 #include "utility/window_open.h"
 
 namespace tavo {
 
 namespace vadrel {
 
-void registerImportWindows() {}
+void registerImportWindows() {
+    registerWindow(KODE_IMPORT_KONTAK_WIZARD, QStringLiteral("IMPORT_KONTAK_WIZARD"),
+                   [](const QStringList&) -> QWidget* { return new ContactImportWizard; });
+    registerWindow(KODE_IMPORT_SMS_WIZARD, QStringLiteral("IMPORT_SMS_WIZARD"),
+                   [](const QStringList&) -> QWidget* { return new SmsImportWizard; });
+}
 
+// The workers run inside the wizards' modal progress windows, which wait for them.
 void joinImportWorkers() {}
 
 }  // namespace vadrel

@@ -12,10 +12,11 @@ Each call runs one command against the running program and exits 0 when it holds
   wait-text ROLE NAME SECS         like has, waiting up to SECS
   gone ROLE NAME SECS              no such node (any more), waiting up to SECS
   items MENU                       print the names of the visible items of a menu of the bar
-  visible ROLE NAME                the node exists and is visible
+  visible ROLE NAME [SECS]         the node exists and is (or becomes within SECS) visible
   key NAME...                      press keys in order: Down, Up, Return, Escape, Tab
   showing ROLE NAME SECS           such a node comes to be on screen, waiting up to SECS
   not-showing ROLE NAME SECS       no such node is on screen (any more), waiting up to SECS
+  in WINDOW COMMAND ARGS...        run COMMAND looking only inside the window named WINDOW
 Roles are pyatspi role names; "*" matches any role.
 Role names: "page tab", "label", "menu item", "push button", ...
 """
@@ -26,6 +27,7 @@ import pyatspi
 
 pyatspi.setTimeout(1500, 1500)
 APP = "Tavo-SMS"
+SCOPE = None  # the name of the window the commands look in (None: the whole application)
 
 
 def app():
@@ -66,6 +68,19 @@ def matches(node, role, name):
     return n == name
 
 
+def scoped(a):
+    if a is None or SCOPE is None:
+        return a
+    for i in range(a.childCount):
+        try:
+            w = a.getChildAtIndex(i)
+            if w is not None and w.name == SCOPE:
+                return w
+        except Exception:
+            continue
+    return None
+
+
 def showing(node):
     try:
         return node.getState().contains(pyatspi.STATE_SHOWING)
@@ -76,7 +91,7 @@ def showing(node):
 def find(role, name, secs=0.0, prefer_showing=False):
     end = time.time() + secs
     while True:
-        a = app()
+        a = scoped(app())
         if a is not None:
             first = None
             for _, node in walk(a):
@@ -104,6 +119,10 @@ def main(argv):
         print(__doc__)
         return 2
     cmd, args = argv[0], argv[1:]
+    if cmd == "in":
+        global SCOPE
+        SCOPE = args[0]
+        return main(args[1:])
     if cmd == "wait-app":
         end = time.time() + float(args[0])
         while time.time() < end:
@@ -147,10 +166,17 @@ def main(argv):
                 return 1
             time.sleep(0.3)
     if cmd == "visible":
-        node = find(args[0], args[1], 5.0)
-        if node is None:
-            return 1
-        return 0 if node.getState().contains(pyatspi.STATE_VISIBLE) else 1
+        end = time.time() + (float(args[2]) if len(args) > 2 else 5.0)
+        while True:
+            node = find(args[0], args[1], 5.0)
+            try:
+                if node is not None and node.getState().contains(pyatspi.STATE_VISIBLE):
+                    return 0
+            except Exception:
+                pass
+            if time.time() >= end:
+                return 1
+            time.sleep(0.3)
     if cmd == "items":
         item = find("menu item", args[0], 5.0)
         node = None

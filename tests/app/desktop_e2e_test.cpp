@@ -104,12 +104,6 @@ TEST_F(DesktopEndToEnd, MainWindowOnTheAccessibilityBusReceivesAnSmsAndShutsDown
     expectClient({"click", "push button", "*Batal"});
     expectClient({"gone", "dialog", "Seting SMS Masking", "10"});
 
-    // A window not built yet says so in a box of its own.
-    expectClient({"click", "menu item", "Panduan Impor SMS"});
-    expectClient({"has", "label", "Panduan Impor SMS*", "15"});
-    expectClient({"click", "push button", "Okay"});
-    expectClient({"gone", "label", "Panduan Impor SMS*", "10"});
-
     // A report window from the contact list's button: its filter and buttons, closed by " Kelua&r".
     expectClient({"click", "push button", "Daftar Kontak"});
     expectClient({"showing", "label", "KONTAK(*", "15"});
@@ -221,6 +215,19 @@ TEST_F(DesktopEndToEnd, MainWindowOnTheAccessibilityBusReceivesAnSmsAndShutsDown
     EXPECT_EQ(dbScalar("select no_handphone from kontak where nama_kontak = 'Uji Ujung'").toString(), "+6281234500001");
 
     // SIGTERM takes the orderly shut-down.
+    // The import wizards from the File menu: the SMS wizard's file page for the outbox, the
+    // contact wizard's workbook page. They stay open and close with the program.
+    expectClient({"click", "menu item", "Panduan Impor SMS"});
+    expectClient({"has", "dialog", "Panduan Impor SMS", "15"});
+    expectClient({"in", "Panduan Impor SMS", "click", "radio button", "Outbox"});
+    expectClient({"in", "Panduan Impor SMS", "click", "push button", "Lanjut"});
+    expectClient({"in", "Panduan Impor SMS", "has", "label", "Impor SMS dari file Excel", "10"});
+    expectClient({"in", "Panduan Impor SMS", "visible", "push button", "Cari", "10"});
+    expectClient({"click", "menu item", "Panduan Impor Kontak"});
+    expectClient({"has", "dialog", "Panduan Import Kontak", "15"});
+    expectClient({"in", "Panduan Import Kontak", "click", "push button", "Lanjut"});
+    expectClient({"in", "Panduan Import Kontak", "visible", "push button", "Cari file Excel", "10"});
+
     terminate(*program);
     EXPECT_EQ(setting("SHUTDOWNNORMAL"), "1");
 

@@ -422,6 +422,8 @@ TEST_F(MainCommands, EveryItemAndButtonReachesItsWindowWithItsArguments) {
 
 TEST_F(MainCommands, StandInsSayTheFeatureIsMissingAndARegisteredWindowIsRaisedOnTheSecondCall) {
     registerPendingWindows();
+    // Every window is built now: a stand-in of the test's own (no library started here).
+    registerPendingWindow(102, QStringLiteral("IMPORT_SMS_WIZARD"));
     int made = 0;
     registerWindow(39, "KONFIGURASI_MODEM", [&](const QStringList& args) {
         EXPECT_EQ(args, QStringList({"1"}));
