@@ -1,7 +1,9 @@
+#include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <functional>
 
+#include "common/glo.h"
 #include "compose/sent.h"
 #include "database/kespon.h"
 #include "modem/kiz.h"
@@ -72,6 +74,11 @@ void registerHarlokWindows() {
         auto* w = new QWidget;
         w->setWindowTitle(QStringLiteral("Caption"));
         w->resize(320, 200);
+        auto* exitTimer = new QTimer(w);
+        QObject::connect(exitTimer, &QTimer::timeout, w, [w] {
+            if (glo::FLAG_EXIT_PROGRAM.load() != 0) w->close();
+        });
+        exitTimer->start(1000);
         return w;
     });
     registerWindow(0, QStringLiteral("DEVICE_MANAGER"),

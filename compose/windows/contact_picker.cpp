@@ -18,6 +18,7 @@
 #include "compose/windows/texts.h"
 #include "database/cache_store.h"
 #include "utility/window_registry.h"
+#include "utility/windows/focus_box.h"
 
 namespace tavo::sent {
 namespace {
@@ -86,6 +87,7 @@ QVariant ContactPageModel::headerData(int section, Qt::Orientation o, int role) 
 ContactPicker::ContactPicker(bool several, QWidget* parent) : QDialog(parent) {
     setWindowTitle(T("CariKontak", "Cari Kontak"));
     setAccessibleName(windowTitle());
+    new FocusBox(this);
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(T("CariNamaNomor", "&Cari nama atau nomor :"), this);
     search_ = new QLineEdit(this);

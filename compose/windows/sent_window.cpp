@@ -6,6 +6,7 @@
 
 #include "common/glo.h"
 #include "utility/window_registry.h"
+#include "utility/windows/focus_box.h"
 
 namespace tavo::sent {
 
@@ -13,6 +14,7 @@ SentWindow::SentWindow(std::uint8_t kind, const QString& title, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
     setAccessibleName(title);
+    new FocusBox(this);
     ADD_THREAD_RECORD(kind, this);
     auto* exitTimer = new QTimer(this);
     connect(exitTimer, &QTimer::timeout, this, [this] {

@@ -9,15 +9,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/glo.h"
 #include "common/glo_masking.h"
 #include "database/settings_store.h"
+#include "database/windows/focus_box.h"
 #include "masking/mask.h"
 #include "utility/number_text.h"
 #include "utility/vum.h"
 #include "utility/window_open.h"
-#include "database/windows/focus_box.h"
 
 namespace tavo::mask {
 namespace {
@@ -44,6 +46,11 @@ AccountWindow::AccountWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("KONFIGURASI_AKUN_MASKING"));
     setWindowTitle(t("JudulSeting", "Seting SMS Masking"));
     new FocusBox(this);
+    auto* exitTimer = new QTimer(this);
+    connect(exitTimer, &QTimer::timeout, this, [this] {
+        if (glo::FLAG_EXIT_PROGRAM.load() != 0) close();
+    });
+    exitTimer->start(1000);
     auto* outer = new QVBoxLayout(this);
     auto* tabs = new QTabWidget(this);
     auto* page = new QWidget(tabs);

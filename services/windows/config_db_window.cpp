@@ -7,12 +7,14 @@
 
 #include "services/ulk.h"
 #include "utility/vum.h"
+#include "utility/windows/focus_box.h"
 
 namespace tavo {
 
 ConfigDbWindow::ConfigDbWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ConfigDB"));
     setWindowTitle(QStringLiteral("Tavo-SMS"));
+    new FocusBox(this);
     GET_EQUATE_WINDOWS_OS();
     INISIALISASI_FILENAME_AND_PATH();
     GET_OWNERSTRING();

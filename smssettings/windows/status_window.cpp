@@ -19,6 +19,7 @@
 #include "smssettings/harlok.h"
 #include "smssettings/windows/tile_images.h"
 #include "utility/window_open.h"
+#include "utility/windows/focus_box.h"
 
 namespace tavo::harlok {
 namespace {
@@ -172,6 +173,7 @@ void ModemTile::focusOutEvent(QFocusEvent* e) {
 StatusWindow::StatusWindow(const StatusFamily& family, QWidget* parent) : SettingsWindow(parent), family_(family) {
     setObjectName(QString::fromLatin1(family.name));
     setWindowTitle(QString::fromLatin1(family.title));
+    new FocusBox(this);
     now_ = [] { return clock::now(); };
     auto* grid = new QGridLayout;
     grid->setSpacing(2);

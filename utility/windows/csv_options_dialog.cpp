@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "common/glo.h"
+#include "utility/windows/focus_box.h"
 #include "utility/windows/small_dialogs.h"
 
 namespace tavo {
@@ -52,6 +53,7 @@ QString checkedCode(const QButtonGroup* group) {
 
 CsvOptionsDialog::CsvOptionsDialog(const QString& codes, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Opsi File CSV"));
+    new FocusBox(this);
     auto* layout = new QVBoxLayout(this);
     auto* intro = new QLabel(QStringLiteral("Data dalam file CSV memiliki karakteristik. Di dialog ini anda bisa menentukan "
                                             "karakteristik tersebut agar dapat dibaca oleh Program."),

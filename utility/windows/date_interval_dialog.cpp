@@ -14,6 +14,7 @@
 #include "common/glo.h"
 #include "utility/vum.h"
 #include "utility/window_registry.h"
+#include "utility/windows/focus_box.h"
 #include "utility/windows/small_dialogs.h"
 
 namespace tavo {
@@ -21,6 +22,7 @@ namespace tavo {
 DateIntervalDialog::DateIntervalDialog(const QString& purpose, QWidget* parent) : QDialog(parent) {
     ADD_THREAD_RECORD(WINDOW_KIND_GET_TANGGAL_JAM_MODEM, this);
     setWindowTitle(tr2(QStringLiteral("Interval Tanggal Jam"), QStringLiteral("Date and Time Interval")));
+    new FocusBox(this);
     auto* layout = new QVBoxLayout(this);
     group_ = new QGroupBox(purpose == QLatin1String("hapus")
                                ? tr2(QStringLiteral(" SMS akan dihapus pada : "), QStringLiteral(" Delete SMS at : "))

@@ -11,11 +11,13 @@
 
 #include "common/glo.h"
 #include "utility/vum.h"
+#include "utility/windows/focus_box.h"
 
 namespace tavo {
 
 MaskingConfirmDialog::MaskingConfirmDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Konfirmasi Pengiriman SMS"));
+    new FocusBox(this);
     auto* layout = new QVBoxLayout(this);
     for (const char* line : {"Anda hendak mengirim SMS Masking.",
                              "SMS Masking merupakan SMS berbayar dan dikirim menggunakan internet.",

@@ -11,12 +11,14 @@
 #include "utility/vum.h"
 #include "utility/window_open.h"
 #include "utility/window_registry.h"
+#include "utility/windows/focus_box.h"
 #include "utility/windows/small_dialogs.h"
 
 namespace tavo {
 
 PasswordDialog::PasswordDialog(bool lockMode, QWidget* parent) : QDialog(parent) {
     ADD_THREAD_RECORD(WINDOW_KIND_GET_PASSWORD, this);
+    new FocusBox(this);
     if (lockMode) {
         // The rest of the program is locked: this one must stay in reach above it.
         setWindowFlag(Qt::WindowStaysOnTopHint, true);

@@ -16,6 +16,7 @@
 #include "common/glo_paths.h"
 #include "services/ulk.h"
 #include "utility/vum.h"
+#include "utility/windows/focus_box.h"
 #include "web/http_server.h"
 
 namespace tavo {
@@ -39,6 +40,7 @@ QString logFolder() {
 WebServerWindow::WebServerWindow(const WebSettings& settings, QWidget* parent) : QWidget(parent), settings_(settings) {
     setObjectName(QStringLiteral("WebServer"));
     setWindowTitle(QStringLiteral("Caption"));
+    new FocusBox(this);
 
     log_ = new QTreeWidget(this);
     log_->setColumnCount(4);

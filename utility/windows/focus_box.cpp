@@ -1,4 +1,4 @@
-#include "database/windows/focus_box.h"
+#include "utility/windows/focus_box.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
