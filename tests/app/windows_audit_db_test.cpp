@@ -59,6 +59,21 @@ const QSet<QString>& stillBeingBuilt() {
         QStringLiteral("PASSWORD_HAPUS_SMS"),               // shell: delete password
         QStringLiteral("PASSWORD_HAPUS_SMS_RUBAH_SETING"),  // shell: delete password, settings
         QStringLiteral("MAIN_WINDOW"),                      // app: the main window and its forms
+        QStringLiteral("KUNCI_PROGRAM"),                    // app: program lock
+        QStringLiteral("ABOUT_PROGRAM"),                    // app
+        QStringLiteral("KONTAK_BARU"),                      // app: contact and group forms
+        QStringLiteral("KONTAK_EDIT"),
+        QStringLiteral("KONTAK_HAPUS"),
+        QStringLiteral("INBOX_SIMPAN_KONTAK"),
+        QStringLiteral("SENT_SIMPAN_KONTAK"),
+        QStringLiteral("GRUP_BARU"),
+        QStringLiteral("GRUP_EDIT"),
+        QStringLiteral("GRUP_HAPUS"),
+        QStringLiteral("IMPORT_KONTAK_WIZARD"),             // importexport
+        QStringLiteral("IMPORT_SMS_WIZARD"),
+        QStringLiteral("EXPORT_WIZARD"),
+        QStringLiteral("BACKUP"),
+        QStringLiteral("RESTORE_BACKUP"),
     };
     return names;
 }
