@@ -79,8 +79,6 @@ double loadDataSeconds(const QString& kontak, const QString& members) {
     const QString name = QStringLiteral("bench_load");
     {
         QSqlDatabase db = addDbConnection(name, dbParams(), 30);
-        db.setConnectOptions(db.connectOptions() + (db.connectOptions().isEmpty() ? QString() : QStringLiteral(";")) +
-                             QStringLiteral("MYSQL_OPT_LOCAL_INFILE=1"));
         if (!db.open()) {
             std::fprintf(stderr, "load connection: %s\n", qPrintable(db.lastError().text()));
             return -1;
@@ -95,10 +93,12 @@ double loadDataSeconds(const QString& kontak, const QString& members) {
             q.exec(QStringLiteral("load data local infile '%1' into table kontak_grup (id_kontak, id_grup)").arg(members));
         const double s = double(t.nsecsElapsed()) / 1e9;
         if (!ok) std::fprintf(stderr, "load data: %s\n", qPrintable(q.lastError().text()));
+        q.finish();
+        q = QSqlQuery();
         db.close();
-        if (!ok) return -1;
+        db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
-        return s;
+        return ok ? s : -1;
     }
 }
 
@@ -112,12 +112,15 @@ double importSeconds(const QString& csv, bool overwrite, long* written, bool* ok
     QElapsedTimer t;
     t.start();
     const CsvContents rows = readContactCsv(o);
+    const double read = double(t.nsecsElapsed()) / 1e9;
     MatchTable m = contactMatchTable();
     HeaderList titles;
     for (const HeaderEntry& h : rows.names) titles.append(h);
     autoMatchContacts(&m, titles);
     VerifyResult v = verifyContactCsv(rows.rows, m, o);
+    const double checked = double(t.nsecsElapsed()) / 1e9;
     const WriteResult w = writeContacts(&v.rows, ImportSource::Csv, o);
+    std::printf("  read %.2f s, check %.2f s, write %.2f s\n", read, checked - read, double(t.nsecsElapsed()) / 1e9 - checked);
     *written = w.written;
     *ok = v.ok && w.ok && long(v.rows.size()) == CONTACTS;
     return double(t.nsecsElapsed()) / 1e9;
