@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <thread>
 
@@ -160,8 +161,12 @@ TEST_F(MaskingSend, LabelWithoutSendFormEndsTheJobAndKeepsTheRow) {
 
 // Without an account every row is tried four times, logged once and told once.
 TEST_F(MaskingSend, NoAccountEndsTheRowsWithOneLogLineAndOneNotice) {
-    const QString logPath = glo::LOG.get();
-    const qint64 logStart = QFile(logPath).size();
+    // A log of its own: other test processes write the same line into the shared daily log.
+    QTemporaryDir logDir;
+    ASSERT_TRUE(logDir.isValid());
+    const QString savedLog = glo::LOG.get();
+    const QString logPath = logDir.filePath("log.txt");
+    glo::LOG.set(logPath);
     test::setAccount("", "", "");
     const qlonglong a = addOutbox("0811", "a"), b = addOutbox("0812", "b");
     glom::FLAG_AUTO_SEND_OUTBOX_MASKING.store(1);
@@ -184,8 +189,8 @@ TEST_F(MaskingSend, NoAccountEndsTheRowsWithOneLogLineAndOneNotice) {
     EXPECT_TRUE(provider.requests().isEmpty());
     QFile f(logPath);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    f.seek(logStart);
     EXPECT_EQ(QString::fromUtf8(f.readAll()).count("NO CODE. Provider = "), 1);
+    glo::LOG.set(savedLog);
     const QStringList errors = notices.filter(QRegularExpression("^error\\|Kirim SMS Gagal"));
     ASSERT_EQ(errors.size(), 1) << notices.join("; ").toStdString();
     EXPECT_TRUE(errors.front().contains("Akun SMS Masking"));
