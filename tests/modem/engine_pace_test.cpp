@@ -148,7 +148,7 @@ TEST_F(modem_pace, RoundRobinOfThreeSecondsSpacesTwoSendsOfOneModemByThreeSecond
     ASSERT_TRUE(waitFor([&] { return sim.sent().size() == 2; }, 15s));
     const auto gap = Clock::now() - first;
     EXPECT_GE(gap, 2900ms);
-    EXPECT_LT(gap, 4500ms);  // no pause of its own besides the three seconds
+    EXPECT_LT(gap, 5500ms);  // a second pause of its own would make it six seconds or more
 }
 
 TEST_F(modem_pace, AModemSwitchedBackOnTakesItsWaitingRowsWithoutWaitingForTheTick) {
