@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -103,6 +104,11 @@ ContactPicker::ContactPicker(bool several, QWidget* parent) : QDialog(parent) {
     table_->setSelectionMode(several ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->horizontalHeader()->setStretchLastSection(true);
+    // A number of 20 characters fits its column whole; a name gets half as much again.
+    const int margin = 2 * (table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1) + 4;
+    const int numberWidth = table_->fontMetrics().horizontalAdvance(QStringLiteral("+0000000000000000000")) + margin;
+    table_->setColumnWidth(0, numberWidth * 3 / 2);
+    table_->setColumnWidth(1, numberWidth);
     table_->verticalHeader()->hide();
     table_->setTabKeyNavigation(false);
     layout->addWidget(table_, 1);

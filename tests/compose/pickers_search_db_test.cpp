@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 
@@ -49,6 +50,24 @@ protected:
         return out;
     }
 };
+
+TEST_F(ComposeLists, PickerShowsAWholeNumberInItsColumn) {
+    addContact(1, "Budi Santoso", "+6281299990000123456");
+    bool looked = false;
+    onNextModal([&looked](QWidget* m) {
+        auto* table = byName<QTableView>(m, "Daftar Kontak");
+        QApplication::processEvents();
+        ASSERT_EQ(table->model()->rowCount(), 1);
+        // The item's text area: the column less a focus-frame margin on each side.
+        const int margin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+        const QString number = table->model()->index(0, 1).data().toString();
+        EXPECT_GE(table->columnWidth(1) - margin, table->fontMetrics().horizontalAdvance(number)) << "the number is cut off";
+        looked = true;
+        QTest::keyClick(m, Qt::Key_Escape);
+    });
+    CARI_KONTAK();
+    EXPECT_TRUE(looked);
+}
 
 TEST_F(ComposeLists, PickersReturnTheChosenContactAndNothingOnEsc) {
     addContact(1, "Ani", "+6281211110001");
