@@ -267,9 +267,14 @@ DeleteAllDialog::DeleteAllDialog(const QString& tableKey, const QString& caption
     progress_ = new QProgressBar;
     progress_->setRange(0, 0);
     progress_->setVisible(false);
+    // The bar and the status line keep their room from the start, so no text is squeezed later.
+    QSizePolicy keep = progress_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    progress_->setSizePolicy(keep);
     layout->addWidget(progress_);
     status_ = new QLabel;
     status_->setObjectName(QStringLiteral("status"));
+    status_->setMinimumHeight(status_->fontMetrics().height());
     layout->addWidget(status_);
     typed_->setAccessibleName(QStringLiteral("Nomor"));
     number_->setBuddy(typed_);
@@ -329,7 +334,6 @@ void DeleteAllDialog::reject() {
 
 void DeleteAllDialog::confirm() {
     if (running_) return;
-    progress_->setVisible(true);
     QString typed = typed_->text();
     while (typed.endsWith(QLatin1Char(' '))) typed.chop(1);
     if (typed != number_->text()) {
@@ -343,6 +347,7 @@ void DeleteAllDialog::confirm() {
         return;
     }
     status_->setText(QStringLiteral("Ditunggu sejenak......."));
+    progress_->setVisible(true);
     running_ = true;
     delete_->setEnabled(false);
     cancel_->setEnabled(false);

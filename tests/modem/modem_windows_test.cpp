@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -248,6 +249,21 @@ TEST_F(DeleteAll, AWrongNumberIsRefusedAndANewOneDrawn) {
     EXPECT_EQ(dlg.statusText(), QStringLiteral("Nomor Tidak Sama. Ulangi lagi."));
     EXPECT_EQ(dlg.result(), 0);
     EXPECT_FALSE(dlg.running());
+}
+
+TEST_F(DeleteAll, ARefusedNumberShowsNoBusyBarAndCutsNoText) {
+    kiz::DeleteAllDialog dlg(QStringLiteral("draft"), QStringLiteral("Hapus Draft"), false);
+    dlg.show();
+    QApplication::processEvents();
+    dlg.numberField()->setText(QStringLiteral("0") + dlg.shownNumber());
+    dlg.confirm();
+    QApplication::processEvents();
+    EXPECT_FALSE(dlg.findChild<QProgressBar*>()->isVisible()) << "busy while nothing runs";
+    for (QLabel* l : dlg.findChildren<QLabel*>()) {
+        if (!l->isVisible()) continue;
+        const int needed = l->wordWrap() ? l->heightForWidth(l->width()) : l->sizeHint().height();
+        EXPECT_GE(l->height(), needed) << l->text().toStdString();
+    }
 }
 
 TEST_F(DeleteAll, EachKeyEmptiesItsTablesAndRaisesItsFlag) {
