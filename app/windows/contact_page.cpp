@@ -628,6 +628,7 @@ void GroupFormPage::setup(Mode mode, const char* heading, long id, const QString
     name_->setText(name);
     note_->setText(note);
     if (showPage_) showPage_();
+    name_->setFocus();
 }
 
 void GroupFormPage::setupNew() { setup(New, "GRUP BARU", 0, {}, {}); }

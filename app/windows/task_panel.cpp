@@ -9,7 +9,7 @@
 namespace tavo {
 namespace {
 
-// The blue scheme: headers, bodies, texts and the hovered or focused item.
+// The blue scheme: headers, bodies, texts, the hovered or focused item and the disabled panel.
 const char* const STYLE = R"(
 tavo--TaskPanel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(122,160,230), stop:1 rgb(99,117,214)); }
 QToolButton[taskRole="header"] { color: rgb(7,77,178); font-weight: bold; text-align: left; padding: 4px;
@@ -19,6 +19,7 @@ QToolButton[taskRole="header"]:hover, QToolButton[taskRole="header"]:focus { col
 QWidget[taskRole="body"] { background: rgb(224,231,249); border: 1px solid white; border-top: none; }
 QPushButton[taskRole="task"] { color: rgb(34,92,199); border: none; text-align: left; padding: 2px 2px; background: transparent; }
 QPushButton[taskRole="task"]:hover, QPushButton[taskRole="task"]:focus { color: rgb(57,49,188); text-decoration: underline; }
+QToolButton[taskRole="header"]:disabled, QPushButton[taskRole="task"]:disabled { color: rgb(140,150,170); }
 )";
 
 }  // namespace
