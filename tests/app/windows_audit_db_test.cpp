@@ -42,6 +42,7 @@
 #include "web/windows/web_server_window.h"
 #include "common/db.h"
 #include "common/glo.h"
+#include "common/glo_settings.h"
 #include "database/windows/focus_box.h"
 #include "tests/support/schema_db_test.h"
 #include "utility/library_registry.h"
@@ -58,17 +59,7 @@ const QSet<QString>& stillBeingBuilt() {
         QStringLiteral("KONFIGURASI"),                      // shell: program settings
         QStringLiteral("PASSWORD_HAPUS_SMS"),               // shell: delete password
         QStringLiteral("PASSWORD_HAPUS_SMS_RUBAH_SETING"),  // shell: delete password, settings
-        QStringLiteral("MAIN_WINDOW"),                      // app: the main window and its forms
-        QStringLiteral("KUNCI_PROGRAM"),                    // app: program lock
         QStringLiteral("ABOUT_PROGRAM"),                    // app
-        QStringLiteral("KONTAK_BARU"),                      // app: contact and group forms
-        QStringLiteral("KONTAK_EDIT"),
-        QStringLiteral("KONTAK_HAPUS"),
-        QStringLiteral("INBOX_SIMPAN_KONTAK"),
-        QStringLiteral("SENT_SIMPAN_KONTAK"),
-        QStringLiteral("GRUP_BARU"),
-        QStringLiteral("GRUP_EDIT"),
-        QStringLiteral("GRUP_HAPUS"),
         QStringLiteral("IMPORT_KONTAK_WIZARD"),             // importexport
         QStringLiteral("IMPORT_SMS_WIZARD"),
         QStringLiteral("EXPORT_WIZARD"),
@@ -360,16 +351,31 @@ TEST_F(WindowsAudit, EveryWindowIsNamedReachableMarkedAndClosesOnExit) {
             e.closesOnExit);
     for (QWidget* w : openWindows()) w->close();
 
-    std::unique_ptr<MainWindow> main;
-    audit(
-        QStringLiteral("MAIN_WINDOW"),
-        [&] {
-            main = std::make_unique<MainWindow>(std::function<void()>{});
-            main->openStep();
-            main->show();
-        },
-        false);
-    main.reset();
+    // The main window on its first page, on its contact and group forms, and locked.
+    const struct {
+        const char* name;
+        const char* command;
+        const char* password;
+    } mainPages[] = {{"MAIN_WINDOW", nullptr, ""},
+                     {"MAIN_WINDOW_KONTAK_BARU_EDIT", "KONTAK_BARU", ""},
+                     {"MAIN_WINDOW_GRUP_BARU_EDIT", "GRUP_BARU", ""},
+                     {"MAIN_WINDOW_LOCK", nullptr, "kunci"}};
+    for (const auto& m : mainPages) {
+        std::unique_ptr<MainWindow> main;
+        glo::PASSWORD_UNLOCK.set(QLatin1String(m.password));
+        audit(
+            QLatin1String(m.name),
+            [&] {
+                main = std::make_unique<MainWindow>(std::function<void()>{});
+                main->openStep();
+                if (m.command) main->runCommand(QLatin1String(m.command));
+                main->show();
+            },
+            false);
+        main.reset();
+        glo::PASSWORD_UNLOCK.set({});
+        glo::FLAG_PROGRAM_LOCK = 0;
+    }
 
     // The report: window x control.
     std::vector<Finding> failing, allowed;
