@@ -10,6 +10,7 @@
 #include "reports/zeb.h"
 #include "utility/vum.h"
 #include "utility/window_open.h"
+#include "utility/windows/exit_close.h"
 
 namespace tavo {
 namespace {
@@ -46,6 +47,7 @@ void CETAK_KONTAK(const QString& flag) { openWindow(QStringLiteral("CETAK_KONTAK
 void MAIN_REPORT() {
     QDialog window;
     window.setWindowTitle(QStringLiteral("Caption"));
+    closeOnExitFlag(&window);
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(new QLabel(QStringLiteral("Report Library"), &window));
     window.exec();

@@ -1,9 +1,7 @@
-#include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <functional>
 
-#include "common/glo.h"
 #include "compose/sent.h"
 #include "database/kespon.h"
 #include "modem/kiz.h"
@@ -19,6 +17,7 @@
 #include "smssettings/windows/template_window.h"
 #include "utility/vum.h"
 #include "utility/window_open.h"
+#include "utility/windows/exit_close.h"
 
 namespace tavo {
 namespace {
@@ -74,11 +73,7 @@ void registerHarlokWindows() {
         auto* w = new QWidget;
         w->setWindowTitle(QStringLiteral("Caption"));
         w->resize(320, 200);
-        auto* exitTimer = new QTimer(w);
-        QObject::connect(exitTimer, &QTimer::timeout, w, [w] {
-            if (glo::FLAG_EXIT_PROGRAM.load() != 0) w->close();
-        });
-        exitTimer->start(1000);
+        closeOnExitFlag(w);
         return w;
     });
     registerWindow(0, QStringLiteral("DEVICE_MANAGER"),

@@ -9,6 +9,7 @@
 #include "common/ini_file.h"
 #include "services/ulk.h"
 #include "utility/vum.h"
+#include "utility/windows/exit_close.h"
 #include "web/windows/web_server_window.h"
 
 namespace tavo {
@@ -65,6 +66,7 @@ void MAIN_WEB() {
     QDialog window;
     window.setWindowTitle(QStringLiteral("Caption"));
     window.resize(320, 200);
+    closeOnExitFlag(&window);
     window.exec();
 }
 

@@ -8,12 +8,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/glo.h"
 #include "common/glo_modem.h"
 #include "database/modem_choice.h"
+#include "utility/windows/exit_close.h"
 
 namespace tavo::lomitar {
 
@@ -49,14 +49,7 @@ QLabel* buddyLabel(const QString& caption, QWidget* field, QWidget* parent) {
     return label;
 }
 
-void closeOnExit(QWidget* window) {
-    auto* timer = new QTimer(window);
-    timer->setInterval(1000);
-    QObject::connect(timer, &QTimer::timeout, window, [window] {
-        if (glo::FLAG_EXIT_PROGRAM) window->close();
-    });
-    timer->start();
-}
+void closeOnExit(QWidget* window) { closeOnExitFlag(window); }
 
 void setReplyFont(QPlainTextEdit* box, int size) {
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);

@@ -17,6 +17,7 @@
 #include "utility/vum.h"
 #include "utility/window_open.h"
 #include "database/windows/focus_box.h"
+#include "utility/windows/exit_close.h"
 
 namespace tavo {
 namespace {
@@ -121,6 +122,7 @@ void MAIN_TM_REPORT() {
     QDialog window;
     window.setWindowTitle(QStringLiteral("Caption"));
     window.resize(320, 200);
+    closeOnExitFlag(&window);
     window.exec();
 }
 

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "database/windows/focus_box.h"
+#include "utility/windows/exit_close.h"
 
 namespace tavo {
 
@@ -10,6 +11,7 @@ void MAIN_KESPON() {
     QDialog window;
     window.setWindowTitle(QStringLiteral("Caption"));
     window.resize(320, 200);
+    closeOnExitFlag(&window);
     new FocusBox(&window, FocusBoxStyle::withMarker());
     window.exec();
 }

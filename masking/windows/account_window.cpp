@@ -9,10 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include "common/glo.h"
 #include "common/glo_masking.h"
 #include "database/settings_store.h"
 #include "database/windows/focus_box.h"
@@ -20,6 +18,7 @@
 #include "utility/number_text.h"
 #include "utility/vum.h"
 #include "utility/window_open.h"
+#include "utility/windows/exit_close.h"
 
 namespace tavo::mask {
 namespace {
@@ -46,11 +45,7 @@ AccountWindow::AccountWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("KONFIGURASI_AKUN_MASKING"));
     setWindowTitle(t("JudulSeting", "Seting SMS Masking"));
     new FocusBox(this);
-    auto* exitTimer = new QTimer(this);
-    connect(exitTimer, &QTimer::timeout, this, [this] {
-        if (glo::FLAG_EXIT_PROGRAM.load() != 0) close();
-    });
-    exitTimer->start(1000);
+    closeOnExitFlag(this);
     auto* outer = new QVBoxLayout(this);
     auto* tabs = new QTabWidget(this);
     auto* page = new QWidget(tabs);

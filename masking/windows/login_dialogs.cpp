@@ -16,6 +16,7 @@
 #include "masking/windows/provider_list.h"
 #include "utility/vum.h"
 #include "database/windows/focus_box.h"
+#include "utility/windows/exit_close.h"
 
 namespace tavo {
 namespace {
@@ -61,6 +62,7 @@ public:
         setObjectName(QStringLiteral("MASKING_LOGIN"));
         setWindowTitle(t("JudulLogin", "Login Akun Masking"));
         new FocusBox(this);
+        closeOnExitFlag(this);
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(new QLabel(t("PerluLogin", "Diperlukan login untuk mengakses akun SMS Masking."), this));
         auto* form = new QFormLayout;
@@ -124,6 +126,7 @@ public:
         setObjectName(QStringLiteral("MASKING_KONFIRMASI_PENGIRIMAN_SMS"));
         setWindowTitle(t("JudulKonfirmasi", "Konfirmasi Pengiriman SMS Masking"));
         new FocusBox(this);
+        closeOnExitFlag(this);
         auto* layout = new QVBoxLayout(this);
         for (const QString& text :
              {t("Konfirmasi1", "Anda hendak melakukan pengiriman SMS menggunakan Masking (id sender)."),
@@ -208,6 +211,7 @@ void MAIN_MASK() {
     auto* window = new QDialog;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(QStringLiteral("Main_Mask"));
+    closeOnExitFlag(window);
     window->show();
 }
 

@@ -33,6 +33,11 @@
 #include "autoreply/windows/respond_global_dialog.h"
 #include "autoreply/windows/rule_form.h"
 #include "compose/windows/contact_picker.h"
+#include "custom/bramo.h"
+#include "database/windows/kespon_window.h"
+#include "masking/mask.h"
+#include "reports/zeb.h"
+#include "services/windows/external_window.h"
 #include "modem/windows/modem_dialogs.h"
 #include "services/windows/config_db_window.h"
 #include "utility/windows/masking_confirm_dialog.h"
@@ -340,6 +345,18 @@ TEST_F(WindowsAudit, EveryWindowIsNamedReachableMarkedAndClosesOnExit) {
         // Run from the command line, without the program's engines or its exit flag.
         {"ConfigDbWindow", [] { return new ConfigDbWindow; }, false},
     };
+    // The libraries' own main windows and the masking prompts, run modal.
+    const std::vector<std::pair<const char*, std::function<void()>>> modalExtras = {
+        {"MAIN_KESPON", [] { MAIN_KESPON(); }},
+        {"MAIN_EXTERNAL", [] { MAIN_EXTERNAL(); }},
+        {"MAIN_WEB", [] { MAIN_WEB(); }},
+        {"MAIN_TM_REPORT", [] { MAIN_TM_REPORT(); }},
+        {"MAIN_REPORT", [] { MAIN_REPORT(); }},
+        {"MAIN_MASK", [] { MAIN_MASK(); }},
+        {"MASKING_LOGIN", [] { MASKING_LOGIN(QString(), QString()); }},
+        {"MASKING_KONFIRMASI_PENGIRIMAN_SMS", [] { MASKING_KONFIRMASI_PENGIRIMAN_SMS(); }},
+    };
+    for (const auto& [name, run] : modalExtras) audit(QLatin1String(name), run);
     for (const Extra& e : extras)
         audit(
             QLatin1String(e.name),

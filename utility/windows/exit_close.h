@@ -1,0 +1,10 @@
+#pragma once
+// The exit rule every window follows: it closes once glo::FLAG_EXIT_PROGRAM is set.
+class QWidget;
+
+namespace tavo {
+
+// Checks the flag every periodMs on a timer owned by window and closes window when set.
+void closeOnExitFlag(QWidget* window, int periodMs = 1000);
+
+}  // namespace tavo
