@@ -296,7 +296,10 @@ DeleteAllDialog::DeleteAllDialog(const QString& tableKey, const QString& caption
     new FocusBox(this);
 }
 
-DeleteAllDialog::~DeleteAllDialog() { REMOVE_QUEUE_PROGRESS(progressKey_); }
+DeleteAllDialog::~DeleteAllDialog() {
+    if (worker_.joinable()) worker_.join();
+    REMOVE_QUEUE_PROGRESS(progressKey_);
+}
 
 QString DeleteAllDialog::shownNumber() const { return number_->text(); }
 QString DeleteAllDialog::statusText() const { return status_->text(); }
@@ -355,13 +358,14 @@ void DeleteAllDialog::confirm() {
     if (key_ == QLatin1String("outbox")) glo::FLAG_HAPUS_OUTBOX_ALL = 1;
     QPointer<DeleteAllDialog> self(this);
     const QString key = key_;
-    std::thread([self, key] {
+    if (worker_.joinable()) worker_.join();  // the last delete, finished already
+    worker_ = std::thread([self, key] {
         const QString error = runDeleteAll(key);
         closeThreadDb();
         QMetaObject::invokeMethod(qApp, [self, error] {
             if (self) self->finished(error.isEmpty(), error);
         }, Qt::QueuedConnection);
-    }).detach();
+    });
 }
 
 void DeleteAllDialog::finished(bool ok, const QString& error) {

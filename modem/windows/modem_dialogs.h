@@ -2,6 +2,7 @@
 // The classes behind the modem windows (tests drive them through these accessors).
 #include <QDialog>
 #include <QPointer>
+#include <thread>
 
 class QCheckBox;
 class QComboBox;
@@ -232,6 +233,7 @@ private:
     QString key_;
     long progressKey_ = 0;
     bool running_ = false;
+    std::thread worker_;  // joined when the dialog goes, so no delete runs on into the exit
     QString textsFor_;
     QLabel* text1_;
     QLabel* text2_;

@@ -53,13 +53,18 @@ void DeviceManagerWindow::refresh() {
     refresh_->setEnabled(false);
     state_->setText(QStringLiteral("Mencari port..."));
     QPointer<DeviceManagerWindow> self(this);
-    std::thread([self] {
+    if (worker_.joinable()) worker_.join();  // the last listing, finished already
+    worker_ = std::thread([self] {
         QStringList ports;
         for (const std::string& p : gsm::listSerialPorts({})) ports << QString::fromStdString(p);
         if (QCoreApplication* app = QCoreApplication::instance())
             QMetaObject::invokeMethod(
                 app, [self, ports] { if (self) self->show(ports); }, Qt::QueuedConnection);
-    }).detach();
+    });
+}
+
+DeviceManagerWindow::~DeviceManagerWindow() {
+    if (worker_.joinable()) worker_.join();
 }
 
 void DeviceManagerWindow::show(const QStringList& ports) {

@@ -1,6 +1,7 @@
 #pragma once
 // "Device manager": the serial ports of this machine and the modem set to each.
 #include <QPointer>
+#include <thread>
 
 #include "smssettings/windows/settings_window.h"
 
@@ -12,6 +13,7 @@ namespace tavo::harlok {
 class DeviceManagerWindow : public SettingsWindow {
 public:
     explicit DeviceManagerWindow(QWidget* parent = nullptr);
+    ~DeviceManagerWindow() override;
 
     QTreeWidget* portList() const { return list_; }
     QPushButton* refreshButton() const { return refresh_; }
@@ -27,6 +29,7 @@ private:
     QPushButton* refresh_ = nullptr;
     QLabel* state_ = nullptr;
     bool listing_ = false;
+    std::thread worker_;  // joined when the window goes
 };
 
 }  // namespace tavo::harlok

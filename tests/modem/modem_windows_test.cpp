@@ -294,6 +294,18 @@ TEST_F(DeleteAll, EachKeyEmptiesItsTablesAndRaisesItsFlag) {
     EXPECT_EQ(glo::FLAG_HAPUS_OUTBOX_ALL.load(), 0);
 }
 
+// A dialog closed by the program's end while its delete runs waits for the delete: nothing
+// runs on into the exit.
+TEST_F(DeleteAll, ADialogGoneDuringItsDeleteWaitsForIt) {
+    ASSERT_TRUE(dbExec("insert into inbox (no_handphone, pesan_sms) select '0811', 'x' from seq_1_to_60000"));
+    auto* dlg = new kiz::DeleteAllDialog(QStringLiteral("inbox"), QStringLiteral("x"), false);
+    dlg->numberField()->setText(dlg->shownNumber());
+    dlg->confirm();
+    ASSERT_TRUE(dlg->running());
+    delete dlg;
+    EXPECT_EQ(count("select count(*) from inbox"), 0);
+}
+
 TEST_F(DeleteAll, AFailingDeleteShowsTheErrorSetsNoFlagAndStaysOpen) {
     ASSERT_TRUE(dbExec("drop table spam"));
     glo::FLAG_SPAM_REFRESH = 0;
