@@ -79,7 +79,9 @@ ModemListWindow::ModemListWindow(bool, QWidget* parent) : QDialog(parent) {
     connect(edit_, &QPushButton::clicked, this, &ModemListWindow::editSelected);
     connect(list_, &QTableWidget::cellDoubleClicked, this, [this](int, int) { editSelected(); });
     connect(bulk_, &QPushButton::clicked, this, [this] {
+        const QPointer<ModemListWindow> self(this);
         UPDATE_KONFIGURASI_MODEM_SERENTAK();
+        if (!self) return;  // closed while the form ran (program exit)
         redraw();
         list_->setFocus();
     });
@@ -151,7 +153,9 @@ void ModemListWindow::redraw() {
 void ModemListWindow::editSelected() {
     const long n = selectedModem();
     if (!n) return;
+    const QPointer<ModemListWindow> self(this);
     UPDATE_KONFIGURASI_MODEM_KARSEL(QString::number(n));
+    if (!self) return;  // closed while the form ran (program exit)
     redraw();
     list_->setFocus();
 }

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
@@ -328,6 +329,23 @@ TEST_F(ModemWindows, ModemListEditsOnlyASelectedModemAndRefusesABalanceCheckOfAn
     EXPECT_EQ(w.selectedModem(), 2);
     w.balanceCheck();
     EXPECT_EQ(lastBox(), QStringLiteral("Cek Pulsa tidak dapat dilakukan.\r\nSeting Modem yang dipilih dalam kondisi OFF."));
+}
+
+TEST_F(ModemWindows, ModemListClosedByTheProgramExitWhileAFormIsOpenIsNotTouchedAfterwards) {
+    // The program's shut-down closes the list (deleted on close) inside the form's modal loop.
+    auto* w = new kiz::ModemListWindow(false);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    QPointer<kiz::ModemListWindow> list(w);
+    w->list()->selectRow(0);
+    QTimer::singleShot(100, [list] {
+        glo::FLAG_EXIT_PROGRAM = 1;
+        if (list) list->close();
+    });
+    w->editSelected();
+    pumpUntil([&] { return list.isNull(); }, 3000);
+    EXPECT_TRUE(list.isNull());
+    glo::FLAG_EXIT_PROGRAM = 0;
 }
 
 }  // namespace
