@@ -244,6 +244,7 @@ ExportWizard::ExportWizard(QWidget* parent) : QDialog(parent) {
     new FocusBox(this);
     timer_ = new QTimer(this);
     connect(timer_, &QTimer::timeout, this, [this] { tick(); });
+    timer_->start(tickMs());  // the exit flag is watched before an export starts too
 }
 
 ExportWizard::~ExportWizard() = default;

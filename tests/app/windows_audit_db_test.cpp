@@ -60,17 +60,8 @@ namespace {
 // Windows whose folders are still being worked on: their findings are printed but do not
 // fail the test. Remove a name once its window passes.
 const QSet<QString>& stillBeingBuilt() {
-    static const QSet<QString> names = {
-        QStringLiteral("KONFIGURASI"),                      // shell: program settings
-        QStringLiteral("PASSWORD_HAPUS_SMS"),               // shell: delete password
-        QStringLiteral("PASSWORD_HAPUS_SMS_RUBAH_SETING"),  // shell: delete password, settings
-        QStringLiteral("ABOUT_PROGRAM"),                    // app
-        QStringLiteral("IMPORT_KONTAK_WIZARD"),             // importexport
-        QStringLiteral("IMPORT_SMS_WIZARD"),
-        QStringLiteral("EXPORT_WIZARD"),
-        QStringLiteral("BACKUP"),
-        QStringLiteral("RESTORE_BACKUP"),
-    };
+    // Empty: every window passes. Name a window here, with its folder, while it is rebuilt.
+    static const QSet<QString> names = {};
     return names;
 }
 
