@@ -23,6 +23,7 @@
 #include "importexport/backup_restore.h"
 #include "importexport/user_registry.h"
 #include "importexport/vadrel.h"
+#include "importexport/windows/import_kit.h"
 #include "services/ulk.h"
 #include "utility/vum.h"
 
@@ -41,17 +42,10 @@ struct Workers {
 
 const QString kCaption = QStringLiteral("Tavo-SMS");
 
-QLabel* wrapped(const QString& text) {
-    auto* l = new QLabel(text);
-    l->setWordWrap(true);
-    return l;
-}
+QLabel* wrapped(const QString& text) { return wrappedLabel(text); }
 
 QPushButton* button(const QString& text) {
-    auto* b = new QPushButton(text);
-    QString name = text;
-    name.remove(u'&');
-    b->setAccessibleName(name.trimmed());
+    auto* b = namedButton(text);
     return b;
 }
 

@@ -24,6 +24,7 @@
 #include "importexport/export_run.h"
 #include "importexport/user_registry.h"
 #include "importexport/vadrel.h"
+#include "importexport/windows/import_kit.h"
 #include "importexport/windows/backup_window.h"
 #include "services/ulk.h"
 #include "utility/vum.h"
@@ -37,17 +38,10 @@ std::atomic<long> rowLimitForTests{0};
 // Page indexes of the stack for the wizard's page numbers 1..5.
 constexpr int kPage1 = 0, kPage2 = 1, kPage3 = 2, kPage4 = 3, kPage5 = 4;
 
-QLabel* wrapped(const QString& text) {
-    auto* l = new QLabel(text);
-    l->setWordWrap(true);
-    return l;
-}
+QLabel* wrapped(const QString& text) { return wrappedLabel(text); }
 
 QPushButton* button(const QString& text) {
-    auto* b = new QPushButton(text);
-    QString name = text;
-    name.remove(u'&');
-    b->setAccessibleName(name.trimmed());
+    auto* b = namedButton(text);
     b->setAutoDefault(false);
     return b;
 }

@@ -37,20 +37,11 @@ namespace {
 const QString kCaption = QStringLiteral("Tavo-SMS");
 
 QRadioButton* radio(const QString& text, QButtonGroup* group, int id, QWidget* parent) {
-    auto* r = new QRadioButton(text, parent);
-    QString name = text.trimmed();
-    name.remove(u'&');
-    r->setAccessibleName(name);
-    group->addButton(r, id);
-    return r;
+    return namedRadio(text, group, id, parent);
 }
 
 QPushButton* button(const QString& text, QWidget* parent, const QString& name = {}) {
-    auto* b = new QPushButton(text, parent);
-    QString n = name.isEmpty() ? text.trimmed() : name;
-    n.remove(u'&');
-    b->setAccessibleName(n);
-    return b;
+    return namedButton(text, parent, name);
 }
 
 QLabel* heading(const QString& text, QWidget* parent) {

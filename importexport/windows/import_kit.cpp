@@ -1,5 +1,9 @@
 #include "importexport/windows/import_kit.h"
 
+#include <QRadioButton>
+
+#include <QButtonGroup>
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -240,10 +244,7 @@ MatchList::MatchList(const QStringList& headers, bool showNumber, const QString&
     list_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(list_, 1);
     auto* buttons = new QHBoxLayout;
-    edit_ = new QPushButton(editCaption, this);
-    QString name = editCaption.trimmed();
-    name.remove(u'&');
-    edit_->setAccessibleName(name);
+    edit_ = namedButton(editCaption, this);
     buttons->addWidget(edit_);
     buttons->addStretch();
     layout->addLayout(buttons);
@@ -330,6 +331,23 @@ void showWriteFailures(const WriteResult& result) {
     QString text = QStringLiteral("Import selesai dengan kesalahan.\r\n%1 baris gagal disimpan.").arg(result.failed);
     if (!result.errors.isEmpty()) text += QStringLiteral("\r\n\r\n") + result.errors.mid(0, 5).join(QStringLiteral("\r\n"));
     MESSAGEEX(text, QStringLiteral("Tavo-SMS"), MSG_EXCLAMATION);
+}
+
+QPushButton* namedButton(const QString& text, QWidget* parent, const QString& name) {
+    auto* b = new QPushButton(text, parent);
+    QString n = name.isEmpty() ? text.trimmed() : name;
+    n.remove(u'&');
+    b->setAccessibleName(n.trimmed());
+    return b;
+}
+
+QRadioButton* namedRadio(const QString& text, QButtonGroup* group, int id, QWidget* parent) {
+    auto* r = new QRadioButton(text, parent);
+    QString name = text.trimmed();
+    name.remove(u'&');
+    r->setAccessibleName(name);
+    group->addButton(r, id);
+    return r;
 }
 
 }  // namespace tavo::vadrel

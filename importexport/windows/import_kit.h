@@ -20,6 +20,9 @@ class QTableView;
 class QTableWidget;
 class QTimer;
 
+class QButtonGroup;
+class QRadioButton;
+
 namespace tavo::vadrel {
 
 // Runs job on a worker thread behind a modal window with a progress bar and "Batal". The
@@ -127,6 +130,10 @@ private:
 
 // A label whose text wraps.
 QLabel* wrappedLabel(const QString& text, QWidget* parent = nullptr);
+// A button named for users of assistive tools by its caption without "&" (or by `name`).
+QPushButton* namedButton(const QString& text, QWidget* parent = nullptr, const QString& name = {});
+// A radio button of `group` with id `id`, named by its caption without "&".
+QRadioButton* namedRadio(const QString& text, QButtonGroup* group, int id, QWidget* parent);
 // Shows the notices of a run once, in one box (the first 20 and how many more).
 void showNotices(const QStringList& notices);
 // The failures of a writer: the count of failed rows and the first messages.
