@@ -64,6 +64,7 @@ void requestOff(int n) {
     glo::REQUEST[n] = glo::REQ_DISCONNECT2;
     glo::FLAG_MODEM_REQUEST_DISCONNECT[n] = 1;
     glo::FLAG_BUSY_MCORE[n] = 0;
+    glo::FLAG_LEFT_STATUSBAR_REFRESH = 1;  // the status bar drops the modem at once
 }
 
 void requestOn(int n, const QString& role) {
@@ -71,6 +72,7 @@ void requestOn(int n, const QString& role) {
     glo::REQUEST[n] = glo::REQ_CONNECT;
     glo::FLAG_BUSY_MCORE[n] = 0;
     glo::FLAG_MODEM_REQUEST_DISCONNECT[n] = 0;
+    glo::FLAG_LEFT_STATUSBAR_REFRESH = 1;
 }
 
 }  // namespace

@@ -61,8 +61,10 @@ TEST_F(Commands, CtrlClickSwitchesOffAndBackToTheRememberedRole) {
     on(2, "1");
     glo::ERRORCODE[2].set(QStringLiteral("1004"));
     glo::ERROR_KONEKSI[2] = 1;
+    glo::FLAG_LEFT_STATUSBAR_REFRESH = 0;
     EXPECT_EQ(switchModem(2), SwitchResult::SwitchedOff);
     EXPECT_EQ(glo::FILTER_MODEM[2].get(), QStringLiteral("0"));
+    EXPECT_EQ(glo::FLAG_LEFT_STATUSBAR_REFRESH.exchange(0), 1);  // the status bar drops it at once
     EXPECT_EQ(glo::TMP_FILTER_MODEM[2].get(), QStringLiteral("1"));
     EXPECT_EQ(glo::REQUEST[2].load(), 8);
     EXPECT_EQ(glo::FLAG_MODEM_REQUEST_DISCONNECT[2].load(), 1);
@@ -72,6 +74,7 @@ TEST_F(Commands, CtrlClickSwitchesOffAndBackToTheRememberedRole) {
 
     EXPECT_EQ(switchModem(2), SwitchResult::SwitchedOn);
     EXPECT_EQ(glo::FILTER_MODEM[2].get(), QStringLiteral("1"));
+    EXPECT_EQ(glo::FLAG_LEFT_STATUSBAR_REFRESH.exchange(0), 1);
     EXPECT_EQ(glo::REQUEST[2].load(), 6);
     EXPECT_EQ(stored(QStringLiteral("FILMODEM2")), QStringLiteral("1"));
     EXPECT_EQ(started, std::vector<int>{2});
