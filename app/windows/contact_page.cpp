@@ -95,6 +95,23 @@ void choose(QComboBox* box, const QString& text) {
 
 QPixmap picture(QStyle::StandardPixmap which) { return QApplication::style()->standardIcon(which).pixmap(32, 32); }
 
+// A form page's title row: its picture and its bold heading.
+void addTitleRow(QVBoxLayout* outer, QWidget* page, const QString& pictureName, const QString& heading,
+                 const QString& headingName, QLabel** picture, QLabel** headingLabel) {
+    auto* title = new QHBoxLayout;
+    *picture = new QLabel(page);
+    (*picture)->setObjectName(pictureName);
+    *headingLabel = new QLabel(heading, page);
+    (*headingLabel)->setObjectName(headingName);
+    QFont f = (*headingLabel)->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    (*headingLabel)->setFont(f);
+    title->addWidget(*picture);
+    title->addWidget(*headingLabel, 1);
+    outer->addLayout(title);
+}
+
 }  // namespace
 
 MainLanguage mainLanguage() {
@@ -107,18 +124,8 @@ MainLanguage mainLanguage() {
 ContactFormPage::ContactFormPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("CONTACT_FORM"));
     auto* outer = new QVBoxLayout(this);
-    auto* title = new QHBoxLayout;
-    picture_ = new QLabel(this);
-    picture_->setObjectName(QStringLiteral("IMAGE_KONTAK_BARU_EDIT"));
-    heading_ = new QLabel(QStringLiteral("KONTAK BARU"), this);
-    heading_->setObjectName(QStringLiteral("PROMPT_KONTAK_BARU_EDIT"));
-    QFont f = heading_->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    heading_->setFont(f);
-    title->addWidget(picture_);
-    title->addWidget(heading_, 1);
-    outer->addLayout(title);
+    addTitleRow(outer, this, QStringLiteral("IMAGE_KONTAK_BARU_EDIT"), QStringLiteral("KONTAK BARU"),
+                QStringLiteral("PROMPT_KONTAK_BARU_EDIT"), &picture_, &heading_);
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("SHEET_KONTAK_BARU_EDIT"));
@@ -579,18 +586,8 @@ void ContactFormPage::birthday(long id, const QDate& born) {
 GroupFormPage::GroupFormPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("GROUP_FORM"));
     auto* outer = new QVBoxLayout(this);
-    auto* title = new QHBoxLayout;
-    picture_ = new QLabel(this);
-    picture_->setObjectName(QStringLiteral("IMAGE_GRUP_BARU_EDIT"));
-    heading_ = new QLabel(QStringLiteral("GRUP BARU"), this);
-    heading_->setObjectName(QStringLiteral("PROMPT_GRUP_BARU_EDIT"));
-    QFont f = heading_->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    heading_->setFont(f);
-    title->addWidget(picture_);
-    title->addWidget(heading_, 1);
-    outer->addLayout(title);
+    addTitleRow(outer, this, QStringLiteral("IMAGE_GRUP_BARU_EDIT"), QStringLiteral("GRUP BARU"),
+                QStringLiteral("PROMPT_GRUP_BARU_EDIT"), &picture_, &heading_);
     auto* form = new QFormLayout;
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("LOC:NAMA_GRUP"));
