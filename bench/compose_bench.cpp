@@ -96,21 +96,13 @@ void searchFigures() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
-    const QString folder = qEnvironmentVariableIsEmpty("TAVO_BENCH_HOME") ? home.path() : qEnvironmentVariable("TAVO_BENCH_HOME");
-    qputenv("TAVO_SMS_HOME", folder.toLocal8Bit());
-    setMessageMode(MessageMode::Headless);
-    setUpFolders();
+    const QString folder = bench::useBenchHome(home);
     for (CacheKind k : ALL_CACHE_KINDS) cacheInfo(k).path->set(folder + u'/' + cacheInfo(k).table + QStringLiteral(".bench"));
-    QString error;
-    if (!START_OWN_DATABASE_SERVICE(&error)) {
-        std::fprintf(stderr, "database server did not start: %s\n", qPrintable(error));
-        return 1;
-    }
+    if (!bench::startBenchServer()) return 1;
     glo::PREFIX_NEGARA.set(QStringLiteral("+62"));
     queueGroup();
     bench::dropDatabase();
     searchFigures();
-    closeThreadDb();
-    STOP_DATABASE_SERVICE();
+    bench::stopBenchServer();
     return 0;
 }

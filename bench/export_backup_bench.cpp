@@ -115,20 +115,12 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc > 1) sentRows = std::atol(argv[1]);
     if (argc > 2) contacts = std::atol(argv[2]);
-    QTemporaryDir home;
-    const QString folder = qEnvironmentVariableIsEmpty("TAVO_BENCH_HOME") ? home.path() : qEnvironmentVariable("TAVO_BENCH_HOME");
-    qputenv("TAVO_SMS_HOME", folder.toLocal8Bit());
-    setMessageMode(MessageMode::Headless);
     setHeadlessMessageSink([](const QString&, const QString& m) { std::fprintf(stderr, "message: %s\n", qPrintable(m)); });
-    setUpFolders();
-    QString error;
-    if (!START_OWN_DATABASE_SERVICE(&error)) {
-        std::fprintf(stderr, "database server did not start: %s\n", qPrintable(error));
-        return 1;
-    }
+    QTemporaryDir home;
+    const QString folder = bench::useBenchHome(home);
+    if (!bench::startBenchServer()) return 1;
     figures(folder);
     bench::dropDatabase();
-    closeThreadDb();
-    STOP_DATABASE_SERVICE();
+    bench::stopBenchServer();
     return 0;
 }

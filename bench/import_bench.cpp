@@ -160,18 +160,10 @@ void figures(const QString& folder) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
-    const QString folder = qEnvironmentVariableIsEmpty("TAVO_BENCH_HOME") ? home.path() : qEnvironmentVariable("TAVO_BENCH_HOME");
-    qputenv("TAVO_SMS_HOME", folder.toLocal8Bit());
-    setMessageMode(MessageMode::Headless);
-    setUpFolders();
-    QString error;
-    if (!START_OWN_DATABASE_SERVICE(&error)) {
-        std::fprintf(stderr, "database server did not start: %s\n", qPrintable(error));
-        return 1;
-    }
+    bench::useBenchHome(home);
+    if (!bench::startBenchServer()) return 1;
     glo::PREFIX_NEGARA.set(QStringLiteral("+62"));
     figures(home.path());
-    closeThreadDb();
-    STOP_DATABASE_SERVICE();
+    bench::stopBenchServer();
     return 0;
 }

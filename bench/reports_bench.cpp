@@ -86,18 +86,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir home;
-    const QString folder = qEnvironmentVariableIsEmpty("TAVO_BENCH_HOME") ? home.path() : qEnvironmentVariable("TAVO_BENCH_HOME");
-    qputenv("TAVO_SMS_HOME", folder.toLocal8Bit());
-    setMessageMode(MessageMode::Headless);
-    setUpFolders();
-    QString error;
-    if (!START_OWN_DATABASE_SERVICE(&error)) {
-        std::fprintf(stderr, "database server did not start: %s\n", qPrintable(error));
-        return 1;
-    }
+    const QString folder = bench::useBenchHome(home);
+    if (!bench::startBenchServer()) return 1;
     figures(folder);
     bench::dropDatabase();
-    closeThreadDb();
-    STOP_DATABASE_SERVICE();
+    bench::stopBenchServer();
     return 0;
 }
