@@ -322,26 +322,15 @@ AutoForwardWindow::AutoForwardWindow(QWidget* parent) : QWidget(parent) {
     auto* p5 = new QWidget(tabs);
     tabs->addTab(p5, lt(" Lain-lain ", " Other"));
     auto* l5 = new QVBoxLayout(p5);
-    auto* repeat = new QGroupBox(QStringLiteral(" Untuk menghindari pengulangan pengiriman : "), p5);
-    auto* lr = new QVBoxLayout(repeat);
-    skip_ = new QCheckBox(QStringLiteral(" Auto-Forward tidak dijalankan (SMS tidak dikirim) jika nomor penerima dan isi "
-                                         "pesan sudah"),
-                          repeat);
-    nameControl(skip_, skip_->text());
-    lr->addWidget(skip_);
-    auto* hoursRow = new QHBoxLayout;
-    hours_ = new QSpinBox(repeat);
-    hours_->setRange(1, 24);
-    hoursRow->addWidget(buddyLabel(QStringLiteral("pernah terkirim sejak"), hours_, repeat));
-    hoursRow->addWidget(hours_);
-    hoursRow->addWidget(new QLabel(QStringLiteral(" jam yang lalu."), repeat));
-    hoursRow->addStretch();
-    lr->addLayout(hoursRow);
-    lr->addWidget(wrapped(QStringLiteral("Centang opsi diatas jika Auto Forward mengirim SMS ke penerima dengan nomor dan "
-                                         "konten yang sama secara berulang. Hal ini untuk menghindari terjadinya "
-                                         "pengulangan(looping)."),
-                          repeat));
-    l5->addWidget(repeat);
+    const RepeatGuardBox repeat = repeatGuardBox(
+        QStringLiteral(" Untuk menghindari pengulangan pengiriman : "),
+        QStringLiteral(" Auto-Forward tidak dijalankan (SMS tidak dikirim) jika nomor penerima dan isi pesan sudah"), 1, 24,
+        QStringLiteral("Centang opsi diatas jika Auto Forward mengirim SMS ke penerima dengan nomor dan konten yang sama "
+                       "secara berulang. Hal ini untuk menghindari terjadinya pengulangan(looping)."),
+        p5);
+    skip_ = repeat.skip;
+    hours_ = repeat.hours;
+    l5->addWidget(repeat.box);
     l5->addStretch();
 
     auto* close = new QPushButton(lt(" &Keluar", " E&xit"), this);

@@ -279,26 +279,15 @@ AutoReplyWindow::AutoReplyWindow(QWidget* parent) : QWidget(parent) {
     channelBox_ = mf.channel;
     hint_ = mf.hint;
     l3->addWidget(mf.box);
-    auto* repeat = new QGroupBox(QStringLiteral(" Untuk menghindari pengulangan : "), p3);
-    auto* lr = new QVBoxLayout(repeat);
-    skip_ = new QCheckBox(QStringLiteral(" Auto-Reply tidak dijalankan (SMS tidak dikirim) jika nomor penerima dan isi "
-                                         "pesan sudah "),
-                          repeat);
-    nameControl(skip_, skip_->text());
-    lr->addWidget(skip_);
-    auto* hoursRow = new QHBoxLayout;
-    hours_ = new QSpinBox(repeat);
-    hours_->setRange(0, 999);
-    hoursRow->addWidget(buddyLabel(QStringLiteral("pernah terkirim sejak"), hours_, repeat));
-    hoursRow->addWidget(hours_);
-    hoursRow->addWidget(new QLabel(QStringLiteral(" jam yang lalu."), repeat));
-    hoursRow->addStretch();
-    lr->addLayout(hoursRow);
-    lr->addWidget(wrapped(QStringLiteral("Centang opsi diatas jika Auto Reply mengirim SMS ke penerima dengan nomor dan "
-                                         "konten yang sama secara berulang. Hal ini untuk menghindari terjadinya "
-                                         "pengulangan(looping)."),
-                          repeat));
-    l3->addWidget(repeat);
+    const RepeatGuardBox repeat = repeatGuardBox(
+        QStringLiteral(" Untuk menghindari pengulangan : "),
+        QStringLiteral(" Auto-Reply tidak dijalankan (SMS tidak dikirim) jika nomor penerima dan isi pesan sudah "), 0, 999,
+        QStringLiteral("Centang opsi diatas jika Auto Reply mengirim SMS ke penerima dengan nomor dan konten yang sama "
+                       "secara berulang. Hal ini untuk menghindari terjadinya pengulangan(looping)."),
+        p3);
+    skip_ = repeat.skip;
+    hours_ = repeat.hours;
+    l3->addWidget(repeat.box);
     l3->addStretch();
 
     auto* buttons = new QHBoxLayout;

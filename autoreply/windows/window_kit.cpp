@@ -1,6 +1,7 @@
 #include "autoreply/windows/window_kit.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "common/glo.h"
@@ -133,6 +135,26 @@ ModemFilterBox modemFilterBox(const QString& intro, const QString& fixedCaption,
     f.radios->addButton(f.same);
     f.radios->addButton(f.fixed);
     return f;
+}
+
+RepeatGuardBox repeatGuardBox(const QString& title, const QString& skipCaption, int minHours, int maxHours,
+                              const QString& note, QWidget* parent) {
+    RepeatGuardBox g;
+    g.box = new QGroupBox(title, parent);
+    auto* lr = new QVBoxLayout(g.box);
+    g.skip = new QCheckBox(skipCaption, g.box);
+    nameControl(g.skip, g.skip->text());
+    lr->addWidget(g.skip);
+    auto* hoursRow = new QHBoxLayout;
+    g.hours = new QSpinBox(g.box);
+    g.hours->setRange(minHours, maxHours);
+    hoursRow->addWidget(buddyLabel(QStringLiteral("pernah terkirim sejak"), g.hours, g.box));
+    hoursRow->addWidget(g.hours);
+    hoursRow->addWidget(new QLabel(QStringLiteral(" jam yang lalu."), g.box));
+    hoursRow->addStretch();
+    lr->addLayout(hoursRow);
+    lr->addWidget(wrapped(note, g.box));
+    return g;
 }
 
 }  // namespace tavo::lomitar

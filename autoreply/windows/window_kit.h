@@ -7,11 +7,13 @@
 #include "utility/vum.h"
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QRadioButton;
+class QSpinBox;
 class QWidget;
 
 namespace tavo::lomitar {
@@ -60,5 +62,15 @@ struct ModemFilterBox {
     QButtonGroup* radios;  // the two radio buttons
 };
 ModemFilterBox modemFilterBox(const QString& intro, const QString& fixedCaption, QWidget* parent);
+
+// The repeat guard of the reply and forward windows: skip when the same number and text
+// went out within the last hours; note is the explanation below it.
+struct RepeatGuardBox {
+    QGroupBox* box;
+    QCheckBox* skip;
+    QSpinBox* hours;
+};
+RepeatGuardBox repeatGuardBox(const QString& title, const QString& skipCaption, int minHours, int maxHours,
+                              const QString& note, QWidget* parent);
 
 }  // namespace tavo::lomitar
