@@ -1,19 +1,22 @@
 // Contact import figures: 100 000 contacts from a CSV file (cities, provinces, salutations,
 // every contact into one group) read, checked and written, against a bare LOAD DATA LOCAL
-// INFILE of the same rows into kontak and kontak_grup; then the same file again with
-// overwrite on. A plain program: each figure once.
+// INFILE of the rows the import left into the emptied kontak and kontak_grup (checked equal
+// by their checksums); then the same file again with overwrite on. A plain program: each
+// figure once.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdio>
 
 #include "bench/bench_database.h"
 #include "common/db.h"
 #include "common/glo_settings.h"
+#include "importexport/import_bulk_load.h"
 #include "importexport/import_contact.h"
 #include "services/ulk.h"
 #include "utility/vum.h"
@@ -52,30 +55,49 @@ bool writeCsv(const QString& path) {
     return true;
 }
 
-// The same rows as the import leaves them, as tab-separated files for LOAD DATA.
-bool writeLoadFiles(const QString& kontak, const QString& members) {
-    QFile k(kontak), m(members);
-    if (!k.open(QIODevice::WriteOnly) || !m.open(QIODevice::WriteOnly)) return false;
-    QByteArray kb, mb;
-    for (long i = 1; i <= CONTACTS; ++i) {
-        kb += QStringLiteral("%1\tPelanggan %1\tJl. Contoh No. %1\t%2\t%3\t%4\t1990-05-%5\tcatatan %1\n")
-                  .arg(i)
-                  .arg(numberOf(i))
-                  .arg(i % 500 + 1)
-                  .arg(i % 34 + 1)
-                  .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
-                  .toUtf8();
-        mb += QByteArray::number(qlonglong(i)) + "\t1\n";
+// The rows the import left in a table, every column, as a tab-separated file for LOAD DATA;
+// columns gets the table's column list.
+bool dumpTable(const QString& table, const QString& path, QString* columns) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    QSqlQuery q(threadDb());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select * from %1").arg(table))) return false;
+    QStringList names;
+    for (int c = 0; c < q.record().count(); ++c) names << q.record().fieldName(c);
+    *columns = names.join(QStringLiteral(", "));
+    QByteArray out;
+    while (q.next()) {
+        for (int c = 0; c < names.size(); ++c) {
+            out += bulkField(q.value(c));
+            out += c + 1 == names.size() ? '\n' : '\t';
+        }
+        if (out.size() > (1 << 20)) {
+            f.write(out);
+            out.clear();
+        }
     }
-    return k.write(kb) == kb.size() && m.write(mb) == mb.size();
+    return f.write(out) == out.size();
+}
+
+// The rows the import writes; the cities, provinces and salutations it made stay.
+void clearImported() {
+    for (const char* t : {"kontak_grup", "kontak", "buffer_table"}) dbExec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
 }
 
 void clearTables() {
-    for (const char* t : {"kontak_grup", "kontak", "kota", "propinsi", "sapaan", "buffer_table"})
-        dbExec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+    clearImported();
+    for (const char* t : {"kota", "propinsi", "sapaan"}) dbExec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
 }
 
-double loadDataSeconds(const QString& kontak, const QString& members) {
+QString checksums() {
+    QStringList out;
+    for (const Row& r : dbSelect(QStringLiteral("checksum table kontak, kontak_grup"))) out << r.value(1).toString();
+    return out.join(u' ');
+}
+
+double loadDataSeconds(const QString& kontak, const QString& kontakColumns, const QString& members,
+                       const QString& memberColumns) {
     const QString name = QStringLiteral("bench_load");
     {
         QSqlDatabase db = addDbConnection(name, dbParams(), 30);
@@ -87,10 +109,9 @@ double loadDataSeconds(const QString& kontak, const QString& members) {
         QElapsedTimer t;
         t.start();
         const bool ok =
-            q.exec(QStringLiteral("load data local infile '%1' into table kontak (id_kontak, nama_kontak, alamat_kontak, "
-                                  "no_handphone, id_kota, id_propinsi, tgl_lahir, keterangan)")
-                       .arg(kontak)) &&
-            q.exec(QStringLiteral("load data local infile '%1' into table kontak_grup (id_kontak, id_grup)").arg(members));
+            q.exec(QStringLiteral("load data local infile '%1' into table kontak character set utf8mb4 (%2)")
+                       .arg(kontak, kontakColumns)) &&
+            q.exec(QStringLiteral("load data local infile '%1' into table kontak_grup (%2)").arg(members, memberColumns));
         const double s = double(t.nsecsElapsed()) / 1e9;
         if (!ok) std::fprintf(stderr, "load data: %s\n", qPrintable(q.lastError().text()));
         q.finish();
@@ -130,25 +151,35 @@ void figures(const QString& folder) {
     const QString csv = folder + QStringLiteral("/kontak.csv");
     const QString kontak = folder + QStringLiteral("/kontak.tsv");
     const QString members = folder + QStringLiteral("/kontak_grup.tsv");
-    if (!writeCsv(csv) || !writeLoadFiles(kontak, members)) {
-        std::fprintf(stderr, "cannot write the files\n");
+    if (!writeCsv(csv)) {
+        std::fprintf(stderr, "cannot write the CSV file\n");
         return;
     }
     if (!bench::freshDatabase()) return;
     dbExec(QStringLiteral("insert into grup(id_grup, nama_grup) values(1, 'Pelanggan')"));
-    clearTables();
-    const double load = loadDataSeconds(kontak, members);
-    const long loaded = dbScalar(QStringLiteral("select count(*) from kontak")).toLongLong();
     clearTables();
     long written = 0;
     bool ok = false;
     const double import = importSeconds(csv, false, &written, &ok);
     const long contacts = dbScalar(QStringLiteral("select count(*) from kontak")).toLongLong();
     const long memberships = dbScalar(QStringLiteral("select count(*) from kontak_grup")).toLongLong();
-    std::printf("LOAD DATA LOCAL INFILE of %ld contacts and memberships: %.2f s\n", loaded, load);
+    const QString imported = checksums();
+
+    // The baseline: the very rows the import left, loaded bare into the emptied tables.
+    QString kontakColumns, memberColumns;
+    if (!dumpTable(QStringLiteral("kontak"), kontak, &kontakColumns) ||
+        !dumpTable(QStringLiteral("kontak_grup"), members, &memberColumns)) {
+        std::fprintf(stderr, "cannot write the files\n");
+        return;
+    }
+    clearImported();
+    const double load = loadDataSeconds(kontak, kontakColumns, members, memberColumns);
+    const bool same = checksums() == imported;
+    std::printf("LOAD DATA LOCAL INFILE of the imported rows (%ld contacts, %ld memberships): %.2f s, tables %s\n",
+                contacts, memberships, load, same ? "equal to the import's" : "DIFFERENT from the import's");
     std::printf("import of %ld contacts from CSV (read, checked, written; cities, provinces, salutations, one group): "
-                "%.2f s, %s; %ld contacts, %ld memberships\n",
-                CONTACTS, import, ok ? "no failure" : "FAILURES", contacts, memberships);
+                "%.2f s, %s\n",
+                CONTACTS, import, ok ? "no failure" : "FAILURES");
     if (load > 0) std::printf("ratio import / LOAD DATA: %.2f (target at most 2)\n", import / load);
     const double again = importSeconds(csv, true, &written, &ok);
     std::printf("the same file again with overwrite on: %.2f s, %s\n", again, ok ? "no failure" : "FAILURES");

@@ -9,6 +9,7 @@
 #include "common/glo_cache.h"
 #include "database/lookup_kontak.h"
 #include "database/rows_common.h"
+#include "importexport/import_bulk_load.h"
 #include "importexport/import_contact.h"
 #include "utility/vum.h"
 
@@ -170,6 +171,81 @@ QString updateList() {
     return sets.join(QStringLiteral(", "));
 }
 
+// The values of one chunk: new contacts, overwritten contacts, memberships of the new
+// contacts and of the others.
+struct ChunkRows {
+    QVariantList inserts, updates, newMembers, members;
+    int insertCount = 0, updateCount = 0;
+};
+
+// This connection's staging table of overwritten contacts, numbered in load order.
+const QString kStagingTable = QStringLiteral(
+    "create temporary table if not exists tavo_import_update (seq int not null auto_increment primary key) select ") +
+    kColumns + QStringLiteral(" from kontak limit 0");
+
+QString contactInsertHead() { return QStringLiteral("insert into kontak(") + kColumns + QStringLiteral(") values "); }
+
+// Loads rows through a data file; false when they must be written by statements instead.
+// A refused load turns *bulk off for the rest of the run.
+bool loaded(const QString& table, const QString& columns, int columnCount, const QVariantList& values, bool* bulk) {
+    if (!*bulk || values.isEmpty()) return false;
+    QString why;
+    switch (bulkLoad(table, columns, columnCount, values, &why)) {
+        case BulkLoad::Loaded: return true;
+        case BulkLoad::Inexact: return false;  // the statements tell what the load passed over
+        case BulkLoad::Failed:
+            WRITE_LOG(kRoutine.arg(QStringLiteral("Add_Kontak")) + QStringLiteral("Data file not loaded (") + why +
+                      QStringLiteral("); the rows are written by statements."));
+            *bulk = false;
+            return false;
+    }
+    return false;
+}
+
+// Writes a chunk in one transaction; the failed step ("" when none) and its error.
+QString writeChunk(ChunkRows* c, bool* bulk, QString* error) {
+    DbTransaction tx;
+    if (!tx.started()) {
+        *error = tx.error();
+        return QStringLiteral("Add_Kontak");
+    }
+    if (c->insertCount > 0 && !loaded(QStringLiteral("kontak"), kColumns, kColumnCount, c->inserts, bulk)) {
+        DbQuery q;
+        if (!q.exec(contactInsertHead() + valueMarks(c->insertCount, kColumnCount), c->inserts)) {
+            *error = q.error();
+            return QStringLiteral("Add_Kontak");
+        }
+        if (q.numRowsAffected() != c->insertCount) {
+            *error = QStringLiteral("Kontak baru %1 dari %2 tersimpan.").arg(q.numRowsAffected()).arg(c->insertCount);
+            return QStringLiteral("Add_Kontak");
+        }
+    }
+    // Every id exists: each row overwrites its contact's imported columns, in the rows' order.
+    if (c->updateCount > 0) {
+        const QString onDuplicate = QStringLiteral(" on duplicate key update ") + updateList();
+        const bool staged = *bulk && dbExec(kStagingTable) && dbExec(QStringLiteral("delete from tavo_import_update")) &&
+                            loaded(QStringLiteral("tavo_import_update"), kColumns, kColumnCount, c->updates, bulk);
+        if (staged ? !dbExec(QStringLiteral("insert into kontak(") + kColumns + QStringLiteral(") select ") + kColumns +
+                                 QStringLiteral(" from tavo_import_update order by seq") + onDuplicate,
+                             {}, error)
+                   : !dbExec(contactInsertHead() + valueMarks(c->updateCount, kColumnCount) + onDuplicate, c->updates, error))
+            return QStringLiteral("Update_Kontak");
+    }
+    const QString members = QStringLiteral("id_kontak, id_grup");
+    if (!c->newMembers.isEmpty() && !loaded(QStringLiteral("kontak_grup"), members, 2, c->newMembers, bulk))
+        c->members += c->newMembers;
+    if (!c->members.isEmpty() &&
+        !dbExec(QStringLiteral("insert ignore into kontak_grup(id_kontak, id_grup) values ") +
+                    valueMarks(int(c->members.size() / 2), 2),
+                c->members, error))
+        return QStringLiteral("Add_Kontak_Grup");
+    if (!tx.commit()) {
+        *error = tx.error();
+        return QStringLiteral("Add_Kontak");
+    }
+    return {};
+}
+
 // Group ids a row joins by the group option (names created as needed).
 QList<long> rowGroups(const KontakImportRow& r, ImportSource source, const ContactImportOptions& options, NameTable* groups,
                       Failures* failures) {
@@ -290,8 +366,7 @@ WriteResult writeContacts(KontakImportRows* rows, ImportSource source, const Con
         }
     }
 
-    const QString insertHead = QStringLiteral("insert into kontak(") + kColumns + QStringLiteral(") values ");
-    const QString updateTail = QStringLiteral(" on duplicate key update ") + updateList();
+    bool bulk = true;  // new rows go through data files while the server takes them
     size_t done = 0;
     for (size_t start = 0; start < rows->size(); start += kChunk) {
         if (stopping(progress)) break;
@@ -320,10 +395,7 @@ WriteResult writeContacts(KontakImportRows* rows, ImportSource source, const Con
             done = end;
             continue;
         }
-        // The chunk's new contacts, overwritten contacts and memberships, in one transaction.
-        QVariantList inserts, updates, members;
-        int insertCount = 0, updateCount = 0, memberCount = 0;
-        QList<size_t> newRows;
+        ChunkRows chunk;
         QHash<QString, long> chunkNew;
         for (size_t k = start; k < end; ++k) {
             KontakImportRow& r = (*rows)[k];
@@ -333,60 +405,28 @@ WriteResult writeContacts(KontakImportRows* rows, ImportSource source, const Con
             }
             const QString number = r.NO_HANDPHONE.trimmed();
             const auto known = idOfNumber.constFind(number);
-            if (known == idOfNumber.constEnd()) {
+            const bool isNew = known == idOfNumber.constEnd();
+            if (isNew) {
                 r.ID_KONTAK = nextId++;
                 idOfNumber.insert(number, r.ID_KONTAK);
                 chunkNew.insert(number, r.ID_KONTAK);
-                contactValues(r, r.ID_KONTAK, &inserts);
-                ++insertCount;
-                newRows << k;
+                contactValues(r, r.ID_KONTAK, &chunk.inserts);
+                ++chunk.insertCount;
             } else {
                 r.ID_KONTAK = *known;
                 if (overwrite) {
-                    contactValues(r, r.ID_KONTAK, &updates);
-                    ++updateCount;
+                    contactValues(r, r.ID_KONTAK, &chunk.updates);
+                    ++chunk.updateCount;
                 }
             }
             const int before = failures.count;
+            // A new contact's memberships cannot exist yet: they are loaded with it.
             for (long g : rowGroups(r, source, options, &groups, &failures)) {
-                members << qlonglong(r.ID_KONTAK) << qlonglong(g);
-                ++memberCount;
+                (isNew ? chunk.newMembers : chunk.members) << qlonglong(r.ID_KONTAK) << qlonglong(g);
             }
             if (failures.count != before) rowFailed.insert(k);
         }
-        std::optional<DbTransaction> tx;
-        tx.emplace();
-        QString failedStep;
-        if (!tx->started()) {
-            error = tx->error();
-            failedStep = QStringLiteral("Add_Kontak");
-        }
-        if (failedStep.isEmpty() && insertCount > 0) {
-            DbQuery q;
-            if (!q.exec(insertHead + valueMarks(insertCount, kColumnCount), inserts)) {
-                error = q.error();
-                failedStep = QStringLiteral("Add_Kontak");
-            } else if (q.numRowsAffected() != insertCount) {
-                error = QStringLiteral("Kontak baru %1 dari %2 tersimpan.").arg(q.numRowsAffected()).arg(insertCount);
-                failedStep = QStringLiteral("Add_Kontak");
-            }
-        }
-        if (failedStep.isEmpty() && updateCount > 0) {
-            // Every id exists: each row overwrites its contact's imported columns.
-            QVariantList v = updates;
-            if (!dbExec(insertHead + valueMarks(updateCount, kColumnCount) + updateTail, v, &error))
-                failedStep = QStringLiteral("Update_Kontak");
-        }
-        if (failedStep.isEmpty() && memberCount > 0) {
-            if (!dbExec(QStringLiteral("insert ignore into kontak_grup(id_kontak, id_grup) values ") + valueMarks(memberCount, 2),
-                        members, &error))
-                failedStep = QStringLiteral("Add_Kontak_Grup");
-        }
-        if (failedStep.isEmpty() && !tx->commit()) {
-            error = tx->error();
-            failedStep = QStringLiteral("Add_Kontak");
-        }
-        tx.reset();
+        QString failedStep = writeChunk(&chunk, &bulk, &error);
         if (!failedStep.isEmpty()) {
             // Nothing of the chunk was written: its new numbers are free again.
             failures.add(failedStep, error);

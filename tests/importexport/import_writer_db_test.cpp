@@ -1,5 +1,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "common/db.h"
 #include "common/glo_cache.h"
@@ -81,38 +82,80 @@ protected:
         d.SAPAAN = QStringLiteral("Pak");
         d.KODE_GRUP = 9;
         rows.push_back(d);
+        KontakImportRow d2 = contact("Lama Terakhir", "+62811");  // overwritten twice: the last row holds
+        d2.ALAMAT_KONTAK = QStringLiteral("Jalan Baru");
+        rows.push_back(d2);
+        // Characters a tab-separated data file must carry through.
+        KontakImportRow f = contact("Tab\there, line\nbreak\r, \\N, \\t, caf\u00e9 \U0001F600", "+62814");
+        f.KETERANGAN = QStringLiteral("\\");
+        f.FIELD[0] = QStringLiteral("\\N");
+        f.AGAMA = QString::fromUtf8("a\0b", 3);
+        rows.push_back(f);
         for (int i = 0; i < 1100; ++i) {  // more than one batch
             KontakImportRow e = contact("Massal", "");
             e.NO_HANDPHONE = QStringLiteral("+6290%1").arg(i);
             e.NAMA_KOTA = QStringLiteral("Kota %1").arg(i % 3);
             e.STR_GRUP = i % 2 ? QStringLiteral("Genap") : QString();
+            // A name longer than its column in the second batch: the server cuts it with a warning.
+            if (i == 1050) e.NAMA_KONTAK = QString(60, u'x');
             rows.push_back(e);
         }
         return rows;
     }
 };
 
+// A statement count of this thread's connection ("Com_load": data-file loads,
+// "Com_rollback_to_savepoint": loads taken back).
+long long statements(const char* name) {
+    const Rows r = dbSelect(QStringLiteral("show session status like '%1'").arg(QLatin1String(name)));
+    return r.empty() ? -1 : r.front().value(1).toLongLong();
+}
+
+// The server refuses data files from the client while this lives.
+class NoLocalFiles {
+public:
+    NoLocalFiles() { EXPECT_TRUE(dbExec(QStringLiteral("set global local_infile = 0"))); }
+    ~NoLocalFiles() { EXPECT_TRUE(dbExec(QStringLiteral("set global local_infile = 1"))); }
+};
+
 TEST_F(ImportWriterTest, BatchedWriterLeavesExactlyTheRowsOfTheRowByRowOracle) {
-    for (const char* overwrite : {"T", "Y"}) {
-        for (const char* option : {"1", "2"}) {
-            SCOPED_TRACE(std::string("overwrite ") + overwrite + ", group option " + option);
-            ContactImportOptions o;
-            o.CHK_OVERWRITE_EXCEL = QString::fromLatin1(overwrite);
-            o.OPT_GRUP = QString::fromLatin1(option);
-            o.ID_GRUP = 3;
-            seed();
-            KontakImportRows batched = staging();
-            const WriteResult w = writeContacts(&batched, ImportSource::Csv, o);
-            EXPECT_TRUE(w.ok) << w.errors.join(u'\n').toStdString();
-            EXPECT_EQ(w.failed, 0);
-            const QStringList afterBatch = dump();
-            seed();
-            KontakImportRows single = staging();
-            const WriteResult s = writeContactsRowByRow(&single, ImportSource::Csv, o);
-            EXPECT_TRUE(s.ok);
-            EXPECT_EQ(afterBatch, dump());
-            for (size_t i = 0; i < batched.size(); ++i) ASSERT_EQ(batched[i].ID_KONTAK, single[i].ID_KONTAK);
+    struct Case {
+        const char* overwrite;
+        const char* option;
+        bool localFiles;  // the server takes data files
+    };
+    for (const Case& c : {Case{"T", "1", true}, Case{"T", "2", true}, Case{"Y", "1", true}, Case{"Y", "2", true},
+                          Case{"T", "2", false}, Case{"Y", "1", false}}) {
+        SCOPED_TRACE(std::string("overwrite ") + c.overwrite + ", group option " + c.option +
+                     (c.localFiles ? ", data files" : ", no data files"));
+        ContactImportOptions o;
+        o.CHK_OVERWRITE_EXCEL = QString::fromLatin1(c.overwrite);
+        o.OPT_GRUP = QString::fromLatin1(c.option);
+        o.ID_GRUP = 3;
+        seed();
+        KontakImportRows batched = staging();
+        const long long loadsBefore = statements("Com_load"), undoneBefore = statements("Com_rollback_to_savepoint");
+        WriteResult w;
+        {
+            std::optional<NoLocalFiles> refused;
+            if (!c.localFiles) refused.emplace();
+            w = writeContacts(&batched, ImportSource::Csv, o);
         }
+        EXPECT_TRUE(w.ok) << w.errors.join(u'\n').toStdString();
+        EXPECT_EQ(w.failed, 0);
+        if (c.localFiles) {
+            // Every batch's new rows went through a data file; only the batch with the cut name
+            // was taken back and written by statements.
+            EXPECT_GT(statements("Com_load"), loadsBefore);
+            EXPECT_EQ(statements("Com_rollback_to_savepoint") - undoneBefore, 1);
+        }
+        const QStringList afterBatch = dump();
+        seed();
+        KontakImportRows single = staging();
+        const WriteResult s = writeContactsRowByRow(&single, ImportSource::Csv, o);
+        EXPECT_TRUE(s.ok);
+        EXPECT_EQ(afterBatch, dump());
+        for (size_t i = 0; i < batched.size(); ++i) ASSERT_EQ(batched[i].ID_KONTAK, single[i].ID_KONTAK);
     }
 }
 
