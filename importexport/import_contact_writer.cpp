@@ -72,7 +72,70 @@ public:
         return id;
     }
 
+    // Resolves the names not known yet in a few statements: the found ones in one, the missing
+    // ones created under one lock, in the order given. Any failure or doubt (a name the server
+    // takes as one made already, a taken id) leaves the name to resolve(). The ids created.
+    QList<long> prefetch(const QStringList& names) {
+        QStringList unknown;
+        QSet<QString> seen;
+        for (const QString& n : names) {
+            if (n.isEmpty() || cache_.contains(n) || seen.contains(n)) continue;
+            seen.insert(n);
+            unknown << n;
+        }
+        QList<long> created;
+        if (unknown.size() < 2) return created;
+        unknown = findAll(unknown);
+        if (unknown.isEmpty()) return created;
+        rows::ServerLock lock(lock_);
+        if (!lock.held()) return created;
+        unknown = findAll(unknown);
+        bool ok = false;
+        QString error;
+        long id = dbScalar(QStringLiteral("select coalesce(max(%1), 0) + 1 from %2").arg(id_, table_), {}, &ok, &error)
+                      .toLongLong();
+        if (!ok) return created;
+        const QString sql = QStringLiteral("insert ignore into %1(%2, %3%4) select ?, ?%5 from dual where not exists "
+                                           "(select 1 from %1 where %3 = ?)")
+                                .arg(table_, id_, name_)
+                                .arg(table_ == QLatin1String("grup") ? QStringLiteral(", keterangan, rec_timestamp") : QString(),
+                                     table_ == QLatin1String("grup") ? QStringLiteral(", '', now()") : QString());
+        for (const QString& n : unknown) {
+            DbQuery q;
+            if (!q.exec(sql, {qlonglong(id), n, n})) return created;
+            if (q.numRowsAffected() != 1) continue;
+            cache_.insert(n, id);
+            created << id++;
+        }
+        return created;
+    }
+
 private:
+    // Caches the names found (the smallest id of each, as find()); the others in their order,
+    // or none after a failure.
+    QStringList findAll(const QStringList& names) {
+        QStringList missing;
+        for (qsizetype from = 0; from < names.size(); from += 500) {
+            const QStringList part = names.mid(from, 500);
+            QStringList selects;
+            QVariantList values;
+            for (qsizetype i = 0; i < part.size(); ++i) {
+                selects << QStringLiteral("select %1, min(%2) from %3 where %4 = ?").arg(i).arg(id_, table_, name_);
+                values << part[i];
+            }
+            bool ok = false;
+            const Rows found = dbSelect(selects.join(QStringLiteral(" union all ")), values, &ok);
+            if (!ok || qsizetype(found.size()) != part.size()) return {};
+            for (const Row& r : found) {
+                const QString& name = part.at(r.value(0).toInt());
+                const long id = r.value(1).isNull() ? 0 : r.value(1).toLongLong();
+                if (id > 0) cache_.insert(name, id);
+                else missing << name;
+            }
+        }
+        return missing;
+    }
+
     long create(const QString& name, Failures* failures, bool* created) {
         rows::ServerLock lock(lock_);
         if (!lock.held()) {
@@ -270,6 +333,21 @@ void resolveReferences(KontakImportRow& r, NameTable* kota, NameTable* propinsi,
     r.ID_PROPINSI = r.NAMA_PROPINSI.trimmed().isEmpty() ? 0 : propinsi->resolve(r.NAMA_PROPINSI.trimmed(), failures);
 }
 
+// The cities, provinces and listed groups of rows [start, end) resolved ahead in bulk.
+void prefetchNames(const KontakImportRows& rows, size_t start, size_t end, ImportSource source,
+                   const ContactImportOptions& options, NameTable* kota, NameTable* propinsi, NameTable* groups) {
+    QStringList cities, provinces, groupList;
+    const bool listed = source != ImportSource::FreeEdition && options.OPT_GRUP == QLatin1String("2");
+    for (size_t k = start; k < end; ++k) {
+        cities << rows[k].NAMA_KOTA.trimmed();
+        provinces << rows[k].NAMA_PROPINSI.trimmed();
+        if (listed) groupList << groupNames(rows[k].STR_GRUP);
+    }
+    kota->prefetch(cities);
+    propinsi->prefetch(provinces);
+    for (long id : groups->prefetch(groupList)) feedNewGroup(id);
+}
+
 // The free edition's groups and memberships.
 void freeEditionGroups(const KontakImportRows& rows, const ContactImportOptions& options, NameTable* groups,
                        Failures* failures, JobProgress* progress) {
@@ -372,6 +450,7 @@ WriteResult writeContacts(KontakImportRows* rows, ImportSource source, const Con
         if (stopping(progress)) break;
         const size_t end = std::min(rows->size(), start + kChunk);
         QSet<size_t> rowFailed;  // rows written without a city, province or group they name
+        prefetchNames(*rows, start, end, source, options, &kota, &propinsi, &groups);
         for (size_t k = start; k < end; ++k) {
             const int before = failures.count;
             resolveReferences((*rows)[k], &kota, &propinsi, &sapaan, &failures);

@@ -90,6 +90,8 @@ protected:
         f.KETERANGAN = QStringLiteral("\\");
         f.FIELD[0] = QStringLiteral("\\N");
         f.AGAMA = QString::fromUtf8("a\0b", 3);
+        f.NAMA_KOTA = QStringLiteral("KOTA BARU");  // the server takes it as "Kota Baru" above
+        f.STR_GRUP = QStringLiteral("genap, Baru Sekali, BARU SEKALI");
         rows.push_back(f);
         for (int i = 0; i < 1100; ++i) {  // more than one batch
             KontakImportRow e = contact("Massal", "");
