@@ -547,8 +547,14 @@ WriteResult writeContactsRowByRow(KontakImportRows* rows, ImportSource source, c
         QVariantList v;
         if (id <= 0) {
             rows::ServerLock lock(QStringLiteral("tavo_kontak_id_"));
-            r.ID_KONTAK = std::max<qlonglong>(1, dbScalar(QStringLiteral("select coalesce(max(id_kontak), 0) + 1 from kontak"))
-                                                     .toLongLong());
+            r.ID_KONTAK = std::max<qlonglong>(
+                1, dbScalar(QStringLiteral("select coalesce(max(id_kontak), 0) + 1 from kontak"), {}, &ok, &error).toLongLong());
+            if (!lock.held() || !ok) {
+                failures.add(QStringLiteral("Add_Kontak"), lock.held() ? error : lock.error());
+                ++result.failed;
+                r.ID_KONTAK = 0;
+                continue;
+            }
             contactValues(r, r.ID_KONTAK, &v);
             if (!dbExec(QStringLiteral("insert into kontak(") + kColumns + QStringLiteral(") values(") + rows::marks(kColumnCount) +
                             u')',

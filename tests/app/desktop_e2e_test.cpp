@@ -1,5 +1,6 @@
 // The real program on a desktop of its own, driven through the accessibility bus as a user
 // with an assistive tool would drive it, with a simulated modem as modem 1.
+#include <QFile>
 #include <QRegularExpression>
 
 #include "database/schema.h"
@@ -215,18 +216,50 @@ TEST_F(DesktopEndToEnd, MainWindowOnTheAccessibilityBusReceivesAnSmsAndShutsDown
     EXPECT_EQ(dbScalar("select no_handphone from kontak where nama_kontak = 'Uji Ujung'").toString(), "+6281234500001");
 
     // SIGTERM takes the orderly shut-down.
-    // The import wizards from the File menu: the SMS wizard's file page for the outbox, the
-    // contact wizard's workbook page. They stay open and close with the program.
+    // The import wizards from the File menu: the SMS wizard's file page for the outbox; the
+    // contact wizard imports a file. They stay open and close with the program.
     expectClient({"click", "menu item", "Panduan Impor SMS"});
     expectClient({"has", "dialog", "Panduan Impor SMS", "15"});
     expectClient({"in", "Panduan Impor SMS", "click", "radio button", "Outbox"});
     expectClient({"in", "Panduan Impor SMS", "click", "push button", "Lanjut"});
     expectClient({"in", "Panduan Impor SMS", "has", "label", "Impor SMS dari file Excel", "10"});
     expectClient({"in", "Panduan Impor SMS", "visible", "push button", "Cari", "10"});
+    // The contact wizard imports a CSV file chosen in the file dialog.
+    const QString csv = home_.filePath("kontak-e2e.csv");
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\xEF\xBB\xBFNama;No. Handphone;Alamat;Kota\r\n\"Siti; Aminah\";08121110001;\"Jl. Mawar\nNo. 5\";Bandung\r\n"
+                "Caf\xC3\xA9 Tab\\Back;08121110002;Jl. Dua;kota e2e\r\n");
+    }
     expectClient({"click", "menu item", "Panduan Impor Kontak"});
     expectClient({"has", "dialog", "Panduan Import Kontak", "15"});
+    expectClient({"in", "Panduan Import Kontak", "click", "radio button", "File CSV*"});
     expectClient({"in", "Panduan Import Kontak", "click", "push button", "Lanjut"});
-    expectClient({"in", "Panduan Import Kontak", "visible", "push button", "Cari file Excel", "10"});
+    expectClient({"in", "Panduan Import Kontak", "visible", "push button", "Cari file CSV", "10"});
+    expectClient({"in", "Panduan Import Kontak", "click", "push button", "Cari file CSV"});
+    expectClient({"has", "dialog", "Lokasi File Excel", "15"});
+    expectClient({"in", "Lokasi File Excel", "type", "text", "File name:", csv});
+    expectClient({"in", "Lokasi File Excel", "click", "push button", "Open"});
+    expectClient({"gone", "dialog", "Lokasi File Excel", "10"});
+    expectClient({"in", "Panduan Import Kontak", "click", "radio button", "Titik koma ;"});
+    expectClient({"in", "Panduan Import Kontak", "click", "push button", "Baca File CSV"});
+    expectClient({"in", "Panduan Import Kontak", "has", "table cell", "Siti; Aminah", "15"});
+    expectClient({"in", "Panduan Import Kontak", "click", "push button", "Lanjut"});
+    expectClient({"in", "Panduan Import Kontak", "click", "push button", "Lanjut"});
+    expectClient({"in", "Panduan Import Kontak", "click", "push button", "Lanjut"});
+    expectClient({"in", "Panduan Import Kontak", "click", "push button", "Verifikasi File"});
+    expectClient({"in", "Panduan Import Kontak", "has", "table cell", "+628121110002", "15"});
+    expectClient({"in", "Panduan Import Kontak", "click", "push button", "Import"});
+    expectClient({"has", "label", "Import telah selesai.", "30"});
+    expectClient({"click", "push button", "Okay"});
+    EXPECT_EQ(dbScalar("select count(*) from kontak where no_handphone in ('+628121110001', '+628121110002')").toInt(), 2);
+    EXPECT_EQ(dbScalar("select alamat_kontak from kontak where no_handphone = '+628121110001'").toString(),
+              QString("Jl. Mawar\nNo. 5"));
+    EXPECT_EQ(dbScalar("select nama_kontak from kontak where no_handphone = '+628121110002'").toString(),
+              QString::fromUtf8("Caf\xC3\xA9 Tab\\Back"));
+    EXPECT_EQ(dbScalar("select count(*) from kontak k join kota c on c.id_kota = k.id_kota "
+                       "where c.nama_kota = 'kota e2e'").toInt(), 1);
 
     terminate(*program);
     EXPECT_EQ(setting("SHUTDOWNNORMAL"), "1");
