@@ -2,7 +2,6 @@
 #include <QHash>
 #include <QSet>
 #include <QThread>
-#include <optional>
 
 #include "common/db.h"
 #include "common/glo.h"
