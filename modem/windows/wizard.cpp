@@ -326,6 +326,7 @@ void ConnectionWizard::goBack() {
         break;
     case 4:
         pages_->setCurrentIndex(2);
+        if (applied_) number_->clear();  // the applied modem's number is not the next one's
         applied_ = false;
         next_->setText(indonesian() ? QStringLiteral("&Lanjut") : QStringLiteral("&Next"));
         break;

@@ -124,6 +124,7 @@ TEST_F(Wizard, DetectsTwoModemsAppliesSlotOneAndRefusesASlotTakenMeanwhile) {
     w.nextButton()->click();
     ASSERT_EQ(w.page(), 4);
     EXPECT_EQ(w.slotBox()->currentText(), QStringLiteral("Modem 2"));
+    EXPECT_EQ(w.numberField()->text(), QString());  // not modem 1's number
     glo::FILTER_MODEM[2].set(QStringLiteral("1"));
     w.nextButton()->click();
     EXPECT_TRUE(w.lastMessage().contains(QStringLiteral("tidak diterapkan"))) << w.lastMessage().toStdString();
