@@ -287,8 +287,10 @@ void SmsImportWizard::readTitles() {
 }
 
 void SmsImportWizard::csvOptions() {
-    auto code = [](const QString& c) { return c.isEmpty() ? QStringLiteral(" ") : c.left(1); };
-    const QString before = code(options_.CHAR_DELIMITER) + code(options_.CHAR_QUOTE) + code(options_.BARIS);
+    // Unsaved values show as what the reader uses: the comma and the double quote.
+    auto code = [](const QString& c, const QString& unsaved) { return c.isEmpty() ? unsaved : c.left(1); };
+    const QString before = code(options_.CHAR_DELIMITER, QStringLiteral("K")) + code(options_.CHAR_QUOTE, QStringLiteral("2")) +
+                           code(options_.BARIS, QStringLiteral(" "));
     const QString after = OPSI_FILE_CSV(before);
     if (after.size() >= 3) {
         options_.CHAR_DELIMITER = after.mid(0, 1).trimmed();

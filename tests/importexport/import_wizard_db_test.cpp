@@ -220,6 +220,9 @@ TEST_F(ImportWizardTest, SmsWizardChecksACsvFileImportsItOnceAndRemembersItsOpti
     // The CSV options dialog: its choice is kept per user.
     press(&w, QStringLiteral("Kembali"));
     onNextModal([](QWidget* d) {
+        // Nothing saved yet: the dialog shows the comma the reader used.
+        auto* comma = byName<QAbstractButton>(d, QStringLiteral("Koma ,"));
+        EXPECT_TRUE(comma && comma->isChecked());
         press(d, QStringLiteral("Titik koma ;"));
         press(d, QStringLiteral("OK"));
     });
