@@ -68,6 +68,15 @@ ZipOutcome failed(const QString& error, int code = 0) {
     return o;
 }
 
+// A failure told by a libzip error code.
+ZipOutcome failedWithCode(int code) {
+    zip_error_t ze;
+    zip_error_init_with_code(&ze, code);
+    const ZipOutcome o = failed(zipError(&ze), code);
+    zip_error_fini(&ze);
+    return o;
+}
+
 }  // namespace
 
 bool BUATDIRECTORY(const QString& folder) {
@@ -108,13 +117,7 @@ ZipOutcome zipFolder(const QString& folder, const QString& zipFileArg, const QSt
 
     int err = 0;
     zip_t* za = zip_open(QFile::encodeName(zipFile).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!za) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, err);
-        const ZipOutcome o = failed(zipError(&ze), err);
-        zip_error_fini(&ze);
-        return o;
-    }
+    if (!za) return failedWithCode(err);
     ProgressState state{&progress, 0, long(files.size())};
     auto giveUp = [&](const QString& why, int code) {
         zip_discard(za);  // no archive is written
@@ -173,13 +176,7 @@ ZipOutcome unzipToFolder(const QString& folderArg, const QString& zipFileArg, co
     const QByteArray password = passwordArg.trimmed().left(64).toUtf8();
     int err = 0;
     zip_t* za = zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY, &err);
-    if (!za) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, err);
-        const ZipOutcome o = failed(zipError(&ze), err);
-        zip_error_fini(&ze);
-        return o;
-    }
+    if (!za) return failedWithCode(err);
     struct Closer {
         zip_t* za;
         ~Closer() { zip_discard(za); }
@@ -249,13 +246,7 @@ ZipOutcome unzipToFolder(const QString& folderArg, const QString& zipFileArg, co
             if (cancelled(progress)) break;
         }
         // zip_fclose reports a failed checksum of the entry.
-        if (const int rc = zip_fclose(zf); rc != 0) {
-            zip_error_t ze;
-            zip_error_init_with_code(&ze, rc);
-            ZipOutcome o = failed(zipError(&ze), rc);
-            zip_error_fini(&ze);
-            return o;
-        }
+        if (const int rc = zip_fclose(zf); rc != 0) return failedWithCode(rc);
         if (cancelled(progress)) continue;
         if (!out.commit()) return failed(out.errorString());
     }
