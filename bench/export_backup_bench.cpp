@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "bench/bench_database.h"
+#include "bench/peak_memory.h"
 #include "common/db.h"
 #include "database/kespon.h"
 #include "importexport/backup_restore.h"
@@ -17,19 +18,12 @@
 #include "utility/vum.h"
 
 using namespace tavo;
+using bench::peakKb;
 
 namespace {
 
 long sentRows = 1000000;
 long contacts = 100000;
-
-long peakKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toLong();
-    return 0;
-}
 
 bool exec(const QString& sql) {
     QString err;

@@ -15,11 +15,13 @@
 
 #include "app/windows/list_page.h"
 #include "app/windows/main_window.h"
+#include "bench/peak_memory.h"
 #include "bench/sent_cache_fill.h"
 #include "common/glo_cache.h"
 #include "database/cache_store.h"
 
 using namespace tavo;
+using bench::peakKb;
 
 namespace {
 
@@ -43,14 +45,6 @@ void fillKontak(long rows) {
         c.add(k);
     }
     c.end();
-}
-
-long peakKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toLong();
-    return 0;
 }
 
 // Paints the list so every cell on screen is read.

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "bench/bench_database.h"
+#include "bench/peak_memory.h"
 #include "common/db.h"
 #include "database/kespon.h"
 #include "reports/report_rows.h"
@@ -18,18 +19,11 @@
 #include "utility/vum.h"
 
 using namespace tavo;
+using bench::peakKb;
 
 namespace {
 
 constexpr long ROWS = 100000;
-
-long peakKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toLong();
-    return 0;
-}
 
 void figures(const QString& folder) {
     if (!bench::freshDatabase()) return;
