@@ -13,12 +13,12 @@
 #include <QVBoxLayout>
 #include <set>
 
-#include "common/glo.h"
 #include "compose/sent.h"
 #include "compose/windows/sent_window.h"
 #include "compose/windows/texts.h"
 #include "database/cache_store.h"
 #include "utility/window_registry.h"
+#include "utility/windows/exit_close.h"
 #include "utility/windows/focus_box.h"
 
 namespace tavo::sent {
@@ -135,11 +135,7 @@ ContactPicker::ContactPicker(bool several, QWidget* parent) : QDialog(parent) {
     table_->installEventFilter(this);
     if (model_->rowCount() > 0) table_->selectRow(0);
     ADD_THREAD_RECORD(KIND_CARI_KONTAK, this);
-    auto* exitTimer = new QTimer(this);
-    connect(exitTimer, &QTimer::timeout, this, [this] {
-        if (glo::FLAG_EXIT_PROGRAM) reject();
-    });
-    exitTimer->start(1000);
+    closeOnExitFlag(this);
     resize(520, 420);
     search_->setFocus();
 }

@@ -2,10 +2,9 @@
 
 #include <QApplication>
 #include <QThread>
-#include <QTimer>
 
-#include "common/glo.h"
 #include "utility/window_registry.h"
+#include "utility/windows/exit_close.h"
 #include "utility/windows/focus_box.h"
 
 namespace tavo::sent {
@@ -16,11 +15,7 @@ SentWindow::SentWindow(std::uint8_t kind, const QString& title, QWidget* parent)
     setAccessibleName(title);
     new FocusBox(this);
     ADD_THREAD_RECORD(kind, this);
-    auto* exitTimer = new QTimer(this);
-    connect(exitTimer, &QTimer::timeout, this, [this] {
-        if (glo::FLAG_EXIT_PROGRAM) close();
-    });
-    exitTimer->start(1000);
+    closeOnExitFlag(this);
 }
 
 void SentWindow::present() {

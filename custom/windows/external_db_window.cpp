@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/glo_custom.h"
@@ -88,11 +87,7 @@ ExternalDbWindow::ExternalDbWindow(QWidget* parent) : QDialog(parent) {
     layout->addWidget(tabs);
     layout->addLayout(buttons);
 
-    auto* exitWatch = new QTimer(this);
-    connect(exitWatch, &QTimer::timeout, this, [this] {
-        if (glo::FLAG_EXIT_PROGRAM.load() != 0) close();
-    });
-    exitWatch->start(1000);
+    closeOnExitFlag(this);
 }
 
 bool ExternalDbWindow::save() {

@@ -12,7 +12,6 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QThread>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -26,6 +25,7 @@
 #include "database/windows/group_page_model.h"
 #include "utility/vum.h"
 #include "utility/window_open.h"
+#include "utility/windows/exit_close.h"
 
 namespace tavo {
 namespace {
@@ -60,17 +60,6 @@ QComboBox* channelBox(const QString& selected, QWidget* parent) {
     c->setMaxVisibleItems(11);
     c->setCurrentText(selected);
     return c;
-}
-
-// Closes the window 250 ms after the exit flag is seen (checked every second).
-void closeOnExitFlag(QDialog* w) {
-    auto* t = new QTimer(w);
-    QObject::connect(t, &QTimer::timeout, w, [w, t] {
-        if (!glo::FLAG_EXIT_PROGRAM) return;
-        t->stop();
-        QTimer::singleShot(250, w, [w] { w->close(); });
-    });
-    t->start(1000);
 }
 
 }  // namespace
@@ -179,7 +168,7 @@ OutboxChannelWindow::OutboxChannelWindow(Mode mode, QWidget* parent) : Backgroun
     if (target_) lockWhileBusy_.push_back(target_);
     connect(action_, &QPushButton::clicked, this, &OutboxChannelWindow::onAction);
     connect(exit_, &QPushButton::clicked, this, &QWidget::close);
-    closeOnExitFlag(this);
+    closeOnExitFlag(this, 1000, 250);  // closes 250 ms after the flag is seen
     new FocusBox(this);
     source_->setFocus();
 }
@@ -306,7 +295,7 @@ GroupCopyWindow::GroupCopyWindow(QWidget* parent) : BackgroundDialog(parent) {
     lockWhileBusy_ = {copy_, move_, source_, target_, process_, exit_};
     connect(process_, &QPushButton::clicked, this, &GroupCopyWindow::onProcess);
     connect(exit_, &QPushButton::clicked, this, &QWidget::close);
-    closeOnExitFlag(this);
+    closeOnExitFlag(this, 1000, 250);  // closes 250 ms after the flag is seen
     new FocusBox(this);
     copy_->setFocus();
 }

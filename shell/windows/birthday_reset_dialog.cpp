@@ -5,17 +5,17 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/db.h"
 #include "common/glo.h"
 #include "database/windows/focus_box.h"
-#include "shell/key_nav.h"
 #include "modem/scheduler.h"
+#include "shell/key_nav.h"
 #include "shell/zarn.h"
 #include "utility/vum.h"
 #include "utility/window_registry.h"
+#include "utility/windows/exit_close.h"
 
 namespace tavo {
 
@@ -49,11 +49,7 @@ BirthdayResetDialog::BirthdayResetDialog(QWidget* parent) : QDialog(parent) {
     auto* keyNav = new KeyNavClass(this);
     keyNav->Init(0);
 
-    timer_ = new QTimer(this);
-    connect(timer_, &QTimer::timeout, this, [this] {
-        if (glo::FLAG_EXIT_PROGRAM != 0) reject();
-    });
-    timer_->start(1000);
+    closeOnExitFlag(this);
 }
 
 void BirthdayResetDialog::applyLanguage(bool english) {

@@ -5,7 +5,6 @@
 
 class QLabel;
 class QPushButton;
-class QTimer;
 
 namespace tavo {
 
@@ -30,7 +29,6 @@ private:
     QLabel* lines_[3] = {};
     QPushButton* today_ = nullptr;
     QPushButton* all_ = nullptr;
-    QTimer* timer_ = nullptr;
     bool english_ = false;
     bool switched_ = false;  // the language was switched while open
 };

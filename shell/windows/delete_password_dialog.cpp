@@ -6,18 +6,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/glo.h"
 #include "common/glo_settings.h"
 #include "database/windows/focus_box.h"
-#include "shell/key_nav.h"
 #include "shell/delete_password.h"
+#include "shell/key_nav.h"
 #include "shell/zarn.h"
 #include "utility/vum.h"
 #include "utility/window_open.h"
 #include "utility/window_registry.h"
+#include "utility/windows/exit_close.h"
 
 namespace tavo {
 
@@ -50,11 +50,7 @@ DeletePasswordDialog::DeletePasswordDialog(Purpose purpose, QWidget* parent) : Q
     auto* keyNav = new KeyNavClass(this);
     keyNav->Init(0);
 
-    timer_ = new QTimer(this);
-    connect(timer_, &QTimer::timeout, this, [this] {
-        if (glo::FLAG_EXIT_PROGRAM.load() != 0) reject();
-    });
-    timer_->start(1000);
+    closeOnExitFlag(this);
 }
 
 void DeletePasswordDialog::applyLanguage() {

@@ -7,7 +7,6 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 
 namespace tavo {
 
@@ -36,7 +35,6 @@ private:
     QLabel* prompt_ = nullptr;
     QLineEdit* password_ = nullptr;
     QPushButton* ok_ = nullptr;
-    QTimer* timer_ = nullptr;
 };
 
 // Both prompts in the window table (runModalWindow by name).

@@ -4,10 +4,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include "common/glo.h"
+#include "utility/windows/exit_close.h"
 #include "utility/windows/focus_box.h"
 #include "utility/windows/small_dialogs.h"
 
@@ -78,11 +77,7 @@ CsvOptionsDialog::CsvOptionsDialog(const QString& codes, QWidget* parent) : QDia
     layout->addLayout(buttons);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(exit_, &QPushButton::clicked, this, &QDialog::reject);
-    auto* exitTimer = new QTimer(this);
-    connect(exitTimer, &QTimer::timeout, this, [this] {
-        if (glo::FLAG_EXIT_PROGRAM) reject();
-    });
-    exitTimer->start(500);
+    closeOnExitFlag(this, 500);
     separator_->checkedButton()->setFocus();
 }
 

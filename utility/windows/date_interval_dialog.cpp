@@ -8,12 +8,12 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTimeEdit>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/glo.h"
 #include "utility/vum.h"
 #include "utility/window_registry.h"
+#include "utility/windows/exit_close.h"
 #include "utility/windows/focus_box.h"
 #include "utility/windows/small_dialogs.h"
 
@@ -79,11 +79,7 @@ DateIntervalDialog::DateIntervalDialog(const QString& purpose, QWidget* parent) 
     buttons->addWidget(ok_);
     layout->addLayout(buttons);
     connect(ok_, &QPushButton::clicked, this, &DateIntervalDialog::onOk);
-    auto* exitTimer = new QTimer(this);
-    connect(exitTimer, &QTimer::timeout, this, [this] {
-        if (glo::FLAG_EXIT_PROGRAM) reject();
-    });
-    exitTimer->start(1000);
+    closeOnExitFlag(this);
     fromDate_->setFocus();
 }
 

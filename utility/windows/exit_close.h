@@ -4,7 +4,8 @@ class QWidget;
 
 namespace tavo {
 
-// Checks the flag every periodMs on a timer owned by window and closes window when set.
-void closeOnExitFlag(QWidget* window, int periodMs = 1000);
+// Checks the flag every periodMs on a timer owned by window and closes window when set,
+// delayMs after seeing it.
+void closeOnExitFlag(QWidget* window, int periodMs = 1000, int delayMs = 0);
 
 }  // namespace tavo

@@ -6,11 +6,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include "common/glo.h"
 #include "utility/vum.h"
+#include "utility/windows/exit_close.h"
 #include "utility/windows/focus_box.h"
 
 namespace tavo {
@@ -49,11 +48,7 @@ MaskingConfirmDialog::MaskingConfirmDialog(QWidget* parent) : QDialog(parent) {
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     // Enter in the entry moves on to the next control.
     connect(entry_, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
-    auto* exitTimer = new QTimer(this);
-    connect(exitTimer, &QTimer::timeout, this, [this] {
-        if (glo::FLAG_EXIT_PROGRAM) reject();
-    });
-    exitTimer->start(1000);
+    closeOnExitFlag(this);
     newNumber();
     entry_->setFocus();
 }

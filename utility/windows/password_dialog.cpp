@@ -3,14 +3,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include "common/glo.h"
 #include "utility/lock_password.h"
 #include "utility/vum.h"
 #include "utility/window_open.h"
 #include "utility/window_registry.h"
+#include "utility/windows/exit_close.h"
 #include "utility/windows/focus_box.h"
 #include "utility/windows/small_dialogs.h"
 
@@ -49,11 +48,7 @@ PasswordDialog::PasswordDialog(bool lockMode, QWidget* parent) : QDialog(parent)
     buttons->addWidget(ok_);
     layout->addLayout(buttons);
     connect(ok_, &QPushButton::clicked, this, &PasswordDialog::onOk);
-    auto* exitTimer = new QTimer(this);
-    connect(exitTimer, &QTimer::timeout, this, [this] {
-        if (glo::FLAG_EXIT_PROGRAM) reject();
-    });
-    exitTimer->start(1000);
+    closeOnExitFlag(this);
     entry_->setFocus();
 }
 

@@ -9,13 +9,13 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include "common/glo.h"
 #include "common/glo_paths.h"
 #include "services/ulk.h"
 #include "utility/vum.h"
+#include "utility/windows/exit_close.h"
 #include "utility/windows/focus_box.h"
 #include "web/http_server.h"
 
@@ -92,11 +92,7 @@ WebServerWindow::WebServerWindow(const WebSettings& settings, QWidget* parent) :
                          QStringLiteral("Tavo-SMS"), MSG_EXCLAMATION);
     }
 
-    auto* exitWatch = new QTimer(this);
-    connect(exitWatch, &QTimer::timeout, this, [this] {
-        if (glo::FLAG_EXIT_PROGRAM.load() != 0) close();
-    });
-    exitWatch->start(1000);
+    closeOnExitFlag(this);
 }
 
 WebServerWindow::~WebServerWindow() {
