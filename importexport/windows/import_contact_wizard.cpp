@@ -18,7 +18,6 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/db.h"
@@ -29,29 +28,13 @@
 #include "importexport/vadrel.h"
 #include "importexport/windows/import_kit.h"
 #include "utility/vum.h"
+#include "utility/windows/exit_close.h"
 
 namespace tavo::vadrel {
 
 namespace {
 
 const QString kCaption = QStringLiteral("Tavo-SMS");
-
-QRadioButton* radio(const QString& text, QButtonGroup* group, int id, QWidget* parent) {
-    return namedRadio(text, group, id, parent);
-}
-
-QPushButton* button(const QString& text, QWidget* parent, const QString& name = {}) {
-    return namedButton(text, parent, name);
-}
-
-QLabel* heading(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.2);
-    l->setFont(f);
-    return l;
-}
 
 QLineEdit* fileField(const QString& name, QWidget* parent) {
     auto* e = new QLineEdit(parent);
@@ -136,8 +119,8 @@ ContactImportWizard::ContactImportWizard(QWidget* parent) : QDialog(parent) {
     layout->addWidget(pages_, 1);
     auto* nav = new QHBoxLayout;
     nav->addStretch();
-    back_ = button(QStringLiteral("Kembali"), this);
-    next_ = button(QStringLiteral(" &Lanjut"), this);
+    back_ = namedButton(QStringLiteral("Kembali"), this);
+    next_ = namedButton(QStringLiteral(" &Lanjut"), this);
     nav->addWidget(back_);
     nav->addWidget(next_);
     layout->addLayout(nav);
@@ -148,12 +131,7 @@ ContactImportWizard::ContactImportWizard(QWidget* parent) : QDialog(parent) {
     showPage(1);
     resize(900, 620);
     new FocusBox(this);
-    exitTimer_ = new QTimer(this);
-    exitTimer_->setInterval(std::max(20, tickMs()));
-    connect(exitTimer_, &QTimer::timeout, this, [this] {
-        if (glo::FLAG_EXIT_PROGRAM != 0) close();
-    });
-    exitTimer_->start();
+    closeOnExitFlag(this, std::max(20, tickMs()));
 }
 
 ContactImportWizard::~ContactImportWizard() = default;
@@ -169,15 +147,15 @@ ImportSource ContactImportWizard::source() const {
 QWidget* ContactImportWizard::buildWelcome() {
     auto* w = new QWidget(this);
     auto* l = new QVBoxLayout(w);
-    l->addWidget(heading(QStringLiteral("Panduan Import Kontak"), w));
+    l->addWidget(pageHeading(QStringLiteral("Panduan Import Kontak"), w));
     l->addWidget(wrappedLabel(QStringLiteral("Dialog ini akan membantu anda dalam melakukan import data kontak."), w));
     l->addWidget(wrappedLabel(QStringLiteral("Program dapat meng-import data kontak dari file Excel, CSV dan Dat."), w));
     auto* box = new QGroupBox(QStringLiteral(" Import data kontak dari : "), w);
     auto* bl = new QVBoxLayout(box);
     source_ = new QButtonGroup(this);
-    bl->addWidget(radio(QStringLiteral(" Microsoft Excel"), source_, 1, box));
-    bl->addWidget(radio(QStringLiteral(" File CSV ( Comma Separated Value )"), source_, 2, box));
-    QRadioButton* free = radio(QStringLiteral(" Tavo Freeware"), source_, 3, box);
+    bl->addWidget(namedRadio(QStringLiteral(" Microsoft Excel"), source_, 1, box));
+    bl->addWidget(namedRadio(QStringLiteral(" File CSV ( Comma Separated Value )"), source_, 2, box));
+    QRadioButton* free = namedRadio(QStringLiteral(" Tavo Freeware"), source_, 3, box);
     // Its records come only through a registered reader.
     free->setEnabled(freeEditionSource() != nullptr);
     bl->addWidget(free);
@@ -190,12 +168,12 @@ QWidget* ContactImportWizard::buildWelcome() {
 QWidget* ContactImportWizard::buildExcel() {
     auto* w = new QWidget(this);
     auto* l = new QVBoxLayout(w);
-    l->addWidget(heading(QStringLiteral("Import Kontak dari file Excel"), w));
+    l->addWidget(pageHeading(QStringLiteral("Import Kontak dari file Excel"), w));
     auto* row = new QHBoxLayout;
     excelFile_ = fileField(QStringLiteral("Letak file Excel ?"), w);
     auto* label = new QLabel(QStringLiteral("Letak file Excel ?"), w);
     label->setBuddy(excelFile_);
-    QPushButton* find = button(QStringLiteral(" Cari"), w, QStringLiteral("Cari file Excel"));
+    QPushButton* find = namedButton(QStringLiteral(" Cari"), w, QStringLiteral("Cari file Excel"));
     row->addWidget(label);
     row->addWidget(excelFile_, 1);
     row->addWidget(find);
@@ -216,18 +194,18 @@ QWidget* ContactImportWizard::buildExcel() {
 QWidget* ContactImportWizard::buildOptions() {
     auto* w = new QWidget(this);
     auto* l = new QVBoxLayout(w);
-    l->addWidget(heading(QStringLiteral("Import Kontak dari file Excel"), w));
+    l->addWidget(pageHeading(QStringLiteral("Import Kontak dari file Excel"), w));
     auto* box = new QGroupBox(QStringLiteral(" Opsi Grup : "), w);
     auto* g = new QGridLayout(box);
     groupOption_ = new QButtonGroup(this);
-    g->addWidget(radio(QStringLiteral(" Semua kontak masukkan ke Grup dibawah ini : "), groupOption_, 1, box), 0, 0, 1, 2);
+    g->addWidget(namedRadio(QStringLiteral(" Semua kontak masukkan ke Grup dibawah ini : "), groupOption_, 1, box), 0, 0, 1, 2);
     groupName_ = new QComboBox(box);
     groupName_->setAccessibleName(QStringLiteral("Grup"));
-    reload_ = button(QStringLiteral("&Reload"), box, QStringLiteral("Isi ulang data Grup (reload)"));
+    reload_ = namedButton(QStringLiteral("&Reload"), box, QStringLiteral("Isi ulang data Grup (reload)"));
     reload_->setToolTip(QStringLiteral("Isi ulang data Grup (reload)"));
     g->addWidget(groupName_, 1, 0);
     g->addWidget(reload_, 1, 1);
-    g->addWidget(radio(QStringLiteral(" Kontak dimasukkan ke Grup. Grup diambil dari kolom : "), groupOption_, 2, box), 2, 0, 1, 2);
+    g->addWidget(namedRadio(QStringLiteral(" Kontak dimasukkan ke Grup. Grup diambil dari kolom : "), groupOption_, 2, box), 2, 0, 1, 2);
     groupColumn_ = new QComboBox(box);
     groupColumn_->setAccessibleName(QStringLiteral("Kolom Grup"));
     g->addWidget(groupColumn_, 3, 0);
@@ -235,15 +213,15 @@ QWidget* ContactImportWizard::buildOptions() {
                                              "koma. Misal : Supervisor, Koordinator, Manager"),
                               box),
                  4, 0, 1, 2);
-    g->addWidget(radio(QStringLiteral(" Kontak tidak dimasukkan ke Grup"), groupOption_, 3, box), 5, 0, 1, 2);
+    g->addWidget(namedRadio(QStringLiteral(" Kontak tidak dimasukkan ke Grup"), groupOption_, 3, box), 5, 0, 1, 2);
     groupOption_->button(3)->setChecked(true);
     l->addWidget(box);
     auto* dates = new QGroupBox(QStringLiteral(" Format tanggal lahir di file Excel : "), w);
     auto* dl = new QVBoxLayout(dates);
     dateOrder_ = new QButtonGroup(this);
-    dl->addWidget(radio(QStringLiteral(" Tanggal - Bulan - Tahun"), dateOrder_, 1, dates));
-    dl->addWidget(radio(QStringLiteral(" Tahun - Bulan - Tanggal"), dateOrder_, 3, dates));
-    dl->addWidget(radio(QStringLiteral(" Bulan - Tanggal - Tahun"), dateOrder_, 2, dates));
+    dl->addWidget(namedRadio(QStringLiteral(" Tanggal - Bulan - Tahun"), dateOrder_, 1, dates));
+    dl->addWidget(namedRadio(QStringLiteral(" Tahun - Bulan - Tanggal"), dateOrder_, 3, dates));
+    dl->addWidget(namedRadio(QStringLiteral(" Bulan - Tanggal - Tahun"), dateOrder_, 2, dates));
     dateOrder_->button(1)->setChecked(true);
     l->addWidget(dates);
     overwrite_ = new QCheckBox(QStringLiteral(" Tumpuk data kontak jika sudah ada"), w);
@@ -269,11 +247,11 @@ QWidget* ContactImportWizard::buildOptions() {
 QWidget* ContactImportWizard::buildVerify() {
     auto* w = new QWidget(this);
     auto* l = new QVBoxLayout(w);
-    verifyTexts_[0] = heading(QString(), w);
+    verifyTexts_[0] = pageHeading({}, w);
     verifyTexts_[1] = wrappedLabel(QString(), w);
     verifyTexts_[2] = wrappedLabel(QString(), w);
     for (QLabel* t : verifyTexts_) l->addWidget(t);
-    verify_ = button(QStringLiteral("Verifikasi File"), w);
+    verify_ = namedButton(QStringLiteral("Verifikasi File"), w);
     verify_->setEnabled(false);
     auto* row = new QHBoxLayout;
     row->addWidget(verify_);
@@ -288,8 +266,8 @@ QWidget* ContactImportWizard::buildVerify() {
                                  QStringLiteral("Daftar kontak yang akan di-import"), w);
     l->addWidget(stagedList_, 1);
     auto* buttons = new QHBoxLayout;
-    enlarge_ = button(QStringLiteral(" Perbesar daftar"), w);
-    import_ = button(QStringLiteral("  Import"), w);
+    enlarge_ = namedButton(QStringLiteral(" Perbesar daftar"), w);
+    import_ = namedButton(QStringLiteral("  Import"), w);
     import_->setEnabled(false);
     buttons->addWidget(enlarge_);
     buttons->addStretch();
@@ -304,12 +282,12 @@ QWidget* ContactImportWizard::buildVerify() {
 QWidget* ContactImportWizard::buildCsv() {
     auto* w = new QWidget(this);
     auto* l = new QVBoxLayout(w);
-    l->addWidget(heading(QStringLiteral("Import Kontak dari file CSV"), w));
+    l->addWidget(pageHeading(QStringLiteral("Import Kontak dari file CSV"), w));
     auto* row = new QHBoxLayout;
     csvFile_ = fileField(QStringLiteral("Letak file CSV ?"), w);
     auto* label = new QLabel(QStringLiteral("Letak file CSV ?"), w);
     label->setBuddy(csvFile_);
-    QPushButton* find = button(QStringLiteral(" Cari"), w, QStringLiteral("Cari file CSV"));
+    QPushButton* find = namedButton(QStringLiteral(" Cari"), w, QStringLiteral("Cari file CSV"));
     row->addWidget(label);
     row->addWidget(csvFile_, 1);
     row->addWidget(find);
@@ -318,14 +296,14 @@ QWidget* ContactImportWizard::buildCsv() {
     auto* g = new QGridLayout(box);
     g->addWidget(new QLabel(QStringLiteral("Setiap kolom(field) dalam file CSV dipisahkan oleh karakter :"), box), 0, 0, 1, 3);
     separator_ = new QButtonGroup(this);
-    g->addWidget(radio(QStringLiteral("Titik koma ;"), separator_, 1, box), 1, 0);
-    g->addWidget(radio(QStringLiteral(" Koma ,"), separator_, 2, box), 1, 1);
-    g->addWidget(radio(QStringLiteral(" Tab"), separator_, 3, box), 1, 2);
+    g->addWidget(namedRadio(QStringLiteral("Titik koma ;"), separator_, 1, box), 1, 0);
+    g->addWidget(namedRadio(QStringLiteral(" Koma ,"), separator_, 2, box), 1, 1);
+    g->addWidget(namedRadio(QStringLiteral(" Tab"), separator_, 3, box), 1, 2);
     separator_->button(2)->setChecked(true);
     g->addWidget(new QLabel(QStringLiteral("Karakter pembatas(delimiter) pada setiap kolom : "), box), 2, 0, 1, 3);
     quote_ = new QButtonGroup(this);
-    g->addWidget(radio(QStringLiteral(" Petik dua \""), quote_, 1, box), 3, 0);
-    g->addWidget(radio(QStringLiteral(" Petik satu '"), quote_, 2, box), 3, 1);
+    g->addWidget(namedRadio(QStringLiteral(" Petik dua \""), quote_, 1, box), 3, 0);
+    g->addWidget(namedRadio(QStringLiteral(" Petik satu '"), quote_, 2, box), 3, 1);
     quote_->button(1)->setChecked(true);
     startLine_ = new QSpinBox(box);
     startLine_->setRange(1, 999999);
@@ -358,7 +336,7 @@ QWidget* ContactImportWizard::buildCsv() {
     cl->addWidget(wrappedLabel(QStringLiteral("Jika hasil pembacaan terkumpul pada kolom2, anda bisa menggunakan opsi diatas "
                                               "lebih lanjut."),
                                content));
-    readCsv_ = button(QStringLiteral(" Baca File CSV"), content);
+    readCsv_ = namedButton(QStringLiteral(" Baca File CSV"), content);
     readCsv_->setEnabled(false);
     cl->addWidget(readCsv_, 0, Qt::AlignRight);
     l->addWidget(content, 1);
@@ -371,7 +349,7 @@ QWidget* ContactImportWizard::buildCsv() {
 QWidget* ContactImportWizard::buildCsvMatching() {
     auto* w = new QWidget(this);
     auto* l = new QVBoxLayout(w);
-    l->addWidget(heading(QStringLiteral("Import Kontak dari file CSV"), w));
+    l->addWidget(pageHeading(QStringLiteral("Import Kontak dari file CSV"), w));
     l->addWidget(wrappedLabel(QStringLiteral("Agar file CSV yang di-import sesuai dengan data kontak, maka perlu dicocokkan "
                                              "terlebih dahulu antara field(kolom) di file CSV dengan data kontak."),
                               w));
@@ -389,12 +367,12 @@ QWidget* ContactImportWizard::buildCsvMatching() {
 QWidget* ContactImportWizard::buildFreeEdition() {
     auto* w = new QWidget(this);
     auto* l = new QVBoxLayout(w);
-    l->addWidget(heading(QStringLiteral("Import Kontak dari Tavo Freeware"), w));
+    l->addWidget(pageHeading(QStringLiteral("Import Kontak dari Tavo Freeware"), w));
     auto* row = new QHBoxLayout;
     freeFile_ = fileField(QStringLiteral("Letak file Contact.dat ?"), w);
     auto* label = new QLabel(QStringLiteral("Letak file Contact.dat ? "), w);
     label->setBuddy(freeFile_);
-    QPushButton* find = button(QStringLiteral(" Cari"), w, QStringLiteral("Cari file Contact.dat"));
+    QPushButton* find = namedButton(QStringLiteral(" Cari"), w, QStringLiteral("Cari file Contact.dat"));
     row->addWidget(label);
     row->addWidget(freeFile_, 1);
     row->addWidget(find);
@@ -718,14 +696,10 @@ void ContactImportWizard::openStagedList() {
                                : QString());
     });
     list->setHint(QStringLiteral("Untuk mencari Baris, ketik nomor baris. Untuk menghilangkan pencarian tekan tombol Backspace."));
-    QPushButton* close = button(QStringLiteral(" &Keluar"), &d);
+    QPushButton* close = namedButton(QStringLiteral(" &Keluar"), &d);
     l->addWidget(close, 0, Qt::AlignRight);
     connect(close, &QPushButton::clicked, &d, &QDialog::accept);
-    QTimer exit;
-    connect(&exit, &QTimer::timeout, &d, [&d] {
-        if (glo::FLAG_EXIT_PROGRAM != 0) d.reject();
-    });
-    exit.start(std::max(20, tickMs()));
+    closeOnExitFlag(&d, std::max(20, tickMs()));
     new FocusBox(&d);
     d.resize(1000, 600);
     d.exec();
@@ -772,14 +746,10 @@ CsvRowsWindow::CsvRowsWindow(const std::vector<CsvRow>& rows, const QList<Header
     list_ = new SearchList(model, {{QStringLiteral("No. Baris"), 0, true}}, QStringLiteral("Daftar File CSV"), this);
     for (int c = 0; c < headers.size(); ++c) list_->view()->setColumnWidth(c, 100);
     l->addWidget(list_, 1);
-    QPushButton* close = button(QStringLiteral(" &Keluar"), this);
+    QPushButton* close = namedButton(QStringLiteral(" &Keluar"), this);
     l->addWidget(close, 0, Qt::AlignRight);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    auto* exit = new QTimer(this);
-    connect(exit, &QTimer::timeout, this, [this] {
-        if (glo::FLAG_EXIT_PROGRAM != 0) reject();
-    });
-    exit->start(std::max(20, tickMs()));
+    closeOnExitFlag(this, std::max(20, tickMs()));
     new FocusBox(this);
     resize(1000, 600);
 }

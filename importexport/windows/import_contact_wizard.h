@@ -15,7 +15,6 @@ class QPushButton;
 class QSpinBox;
 class QStackedWidget;
 class QTableView;
-class QTimer;
 
 namespace tavo::vadrel {
 
@@ -123,7 +122,6 @@ private:
     MatchList* csvList_ = nullptr;
     QLineEdit* freeFile_ = nullptr;
     QCheckBox* freeGroups_ = nullptr;
-    QTimer* exitTimer_ = nullptr;
 };
 
 // "Daftar File CSV Sebelum di-import": every row read, titled by the column names.

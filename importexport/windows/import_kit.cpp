@@ -333,6 +333,15 @@ void showWriteFailures(const WriteResult& result) {
     MESSAGEEX(text, QStringLiteral("Tavo-SMS"), MSG_EXCLAMATION);
 }
 
+QLabel* pageHeading(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.2);
+    l->setFont(f);
+    return l;
+}
+
 QPushButton* namedButton(const QString& text, QWidget* parent, const QString& name) {
     auto* b = new QPushButton(text, parent);
     QString n = name.isEmpty() ? text.trimmed() : name;

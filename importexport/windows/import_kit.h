@@ -130,6 +130,8 @@ private:
 
 // A label whose text wraps.
 QLabel* wrappedLabel(const QString& text, QWidget* parent = nullptr);
+// A page's heading: bold, a fifth larger than the window's font.
+QLabel* pageHeading(const QString& text, QWidget* parent);
 // A button named for users of assistive tools by its caption without "&" (or by `name`).
 QPushButton* namedButton(const QString& text, QWidget* parent = nullptr, const QString& name = {});
 // A radio button of `group` with id `id`, named by its caption without "&".

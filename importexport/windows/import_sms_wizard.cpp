@@ -15,7 +15,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/glo.h"
@@ -26,6 +25,7 @@
 #include "importexport/vadrel.h"
 #include "importexport/windows/import_kit.h"
 #include "utility/vum.h"
+#include "utility/windows/exit_close.h"
 #include "utility/windows/small_dialogs.h"
 
 namespace tavo::vadrel {
@@ -33,23 +33,6 @@ namespace tavo::vadrel {
 namespace {
 
 const QString kCaption = QStringLiteral("Tavo-SMS");
-
-QRadioButton* radio(const QString& text, QButtonGroup* group, int id, QWidget* parent) {
-    return namedRadio(text, group, id, parent);
-}
-
-QPushButton* button(const QString& text, QWidget* parent, const QString& name = {}) {
-    return namedButton(text, parent, name);
-}
-
-QLabel* heading(QWidget* parent) {
-    auto* l = new QLabel(parent);
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.2);
-    l->setFont(f);
-    return l;
-}
 
 const QString kDelimiter = QStringLiteral("OpsiCSV_ImportWizard_Delimiter");
 const QString kQuote = QStringLiteral("OpsiCSV_ImportWizard_CharQuote");
@@ -86,7 +69,7 @@ SmsImportWizard::SmsImportWizard(QWidget* parent) : QDialog(parent) {
     // Page 1.
     auto* p1 = new QWidget(this);
     auto* l1 = new QVBoxLayout(p1);
-    auto* title = heading(p1);
+    auto* title = pageHeading({}, p1);
     title->setText(QStringLiteral("Panduan Impor SMS"));
     l1->addWidget(title);
     l1->addWidget(wrappedLabel(QStringLiteral("Dialog ini akan membantu anda dalam melakukan impor SMS."), p1));
@@ -94,16 +77,16 @@ SmsImportWizard::SmsImportWizard(QWidget* parent) : QDialog(parent) {
     auto* kindBox = new QGroupBox(QStringLiteral(" Impor SMS dari : "), p1);
     auto* kl = new QVBoxLayout(kindBox);
     kind_ = new QButtonGroup(this);
-    kl->addWidget(radio(QStringLiteral("Microsoft Excel"), kind_, 1, kindBox));
-    kl->addWidget(radio(QStringLiteral("File CSV ( Comma Separated Value )"), kind_, 2, kindBox));
+    kl->addWidget(namedRadio(QStringLiteral("Microsoft Excel"), kind_, 1, kindBox));
+    kl->addWidget(namedRadio(QStringLiteral("File CSV ( Comma Separated Value )"), kind_, 2, kindBox));
     kind_->button(1)->setChecked(true);
     l1->addWidget(kindBox);
     auto* targetBox = new QGroupBox(QStringLiteral(" SMS yang akan diimpor nantinya dimasukkan ke : "), p1);
     auto* tl = new QVBoxLayout(targetBox);
     target_ = new QButtonGroup(this);
-    tl->addWidget(radio(QStringLiteral("Inbox"), target_, 1, targetBox));
-    tl->addWidget(radio(QStringLiteral("Sent"), target_, 2, targetBox));
-    tl->addWidget(radio(QStringLiteral("Outbox"), target_, 3, targetBox));
+    tl->addWidget(namedRadio(QStringLiteral("Inbox"), target_, 1, targetBox));
+    tl->addWidget(namedRadio(QStringLiteral("Sent"), target_, 2, targetBox));
+    tl->addWidget(namedRadio(QStringLiteral("Outbox"), target_, 3, targetBox));
     target_->button(1)->setChecked(true);
     l1->addWidget(targetBox);
     l1->addStretch();
@@ -112,7 +95,7 @@ SmsImportWizard::SmsImportWizard(QWidget* parent) : QDialog(parent) {
     // Page 2.
     auto* p2 = new QWidget(this);
     auto* l2 = new QVBoxLayout(p2);
-    headings_[0] = heading(p2);
+    headings_[0] = pageHeading({}, p2);
     l2->addWidget(headings_[0]);
     auto* fileRow = new QHBoxLayout;
     file_ = new QLineEdit(p2);
@@ -120,9 +103,9 @@ SmsImportWizard::SmsImportWizard(QWidget* parent) : QDialog(parent) {
     file_->setAccessibleName(QStringLiteral("Letak file ?"));
     auto* fileLabel = new QLabel(QStringLiteral("Letak file ?"), p2);
     fileLabel->setBuddy(file_);
-    QPushButton* find = button(QStringLiteral(" Cari"), p2);
+    QPushButton* find = namedButton(QStringLiteral(" Cari"), p2);
     find->setToolTip(QStringLiteral("Mencari letak file"));
-    opsi_ = button(QStringLiteral(" Opsi CS&V"), p2, QStringLiteral("Opsi CSV"));
+    opsi_ = namedButton(QStringLiteral(" Opsi CS&V"), p2, QStringLiteral("Opsi CSV"));
     opsi_->setToolTip(QStringLiteral("Konfigurasi file CSV"));
     opsi_->setEnabled(false);
     fileRow->addWidget(fileLabel);
@@ -136,7 +119,7 @@ SmsImportWizard::SmsImportWizard(QWidget* parent) : QDialog(parent) {
                                QStringLiteral("&Edit"), QStringLiteral("Pencocokan Kolom file"), matchBox);
     matchList_->setTable(&match_, &titles_);
     ml->addWidget(matchList_, 1);
-    QPushButton* format = button(QStringLiteral(" Format"), matchBox);
+    QPushButton* format = namedButton(QStringLiteral(" Format"), matchBox);
     format->setToolTip(QStringLiteral("Konfigurasi Format tanggal dan jam \r\nyang akan di impor"));
     ml->addWidget(format, 0, Qt::AlignLeft);
     l2->addWidget(matchBox, 1);
@@ -145,18 +128,18 @@ SmsImportWizard::SmsImportWizard(QWidget* parent) : QDialog(parent) {
     // Page 3.
     auto* p3 = new QWidget(this);
     auto* l3 = new QVBoxLayout(p3);
-    headings_[1] = heading(p3);
+    headings_[1] = pageHeading({}, p3);
     l3->addWidget(headings_[1]);
     prompts_[0] = wrappedLabel(QString(), p3);
     prompts_[1] = wrappedLabel(QString(), p3);
     l3->addWidget(prompts_[0]);
     l3->addWidget(prompts_[1]);
-    verify_ = button(QStringLiteral("Verifikasi File"), p3);
+    verify_ = namedButton(QStringLiteral("Verifikasi File"), p3);
     verify_->setEnabled(false);
     auto* vr = new QHBoxLayout;
     vr->addWidget(verify_);
     vr->addStretch();
-    QPushButton* enlarge = button(QStringLiteral(" Perbesar daftar"), p3);
+    QPushButton* enlarge = namedButton(QStringLiteral(" Perbesar daftar"), p3);
     vr->addWidget(enlarge);
     l3->addLayout(vr);
     model_ = new RowsModel({QStringLiteral("No. Baris"), QStringLiteral("Tanggal"), QStringLiteral("Jam"), QStringLiteral("Nomor"),
@@ -165,15 +148,15 @@ SmsImportWizard::SmsImportWizard(QWidget* parent) : QDialog(parent) {
                            [this](int r, int c) { return stagedSmsCell(staged_[size_t(r)], c); }, this);
     list_ = new SearchList(model_, {{QStringLiteral("No. Baris"), 0, true}}, QStringLiteral("Daftar SMS yang akan di-impor"), p3);
     l3->addWidget(list_, 1);
-    import_ = button(QStringLiteral("  Import"), p3);
+    import_ = namedButton(QStringLiteral("  Import"), p3);
     import_->setEnabled(false);
     l3->addWidget(import_, 0, Qt::AlignRight);
     pages_->addWidget(p3);
 
     auto* nav = new QHBoxLayout;
     nav->addStretch();
-    back_ = button(QStringLiteral("Kembali"), this);
-    next_ = button(QStringLiteral(" &Lanjut"), this);
+    back_ = namedButton(QStringLiteral("Kembali"), this);
+    next_ = namedButton(QStringLiteral(" &Lanjut"), this);
     nav->addWidget(back_);
     nav->addWidget(next_);
     layout->addLayout(nav);
@@ -189,11 +172,7 @@ SmsImportWizard::SmsImportWizard(QWidget* parent) : QDialog(parent) {
     showPage(1);
     resize(820, 600);
     new FocusBox(this);
-    auto* exit = new QTimer(this);
-    connect(exit, &QTimer::timeout, this, [this] {
-        if (glo::FLAG_EXIT_PROGRAM != 0) close();
-    });
-    exit->start(std::max(20, tickMs()));
+    closeOnExitFlag(this, std::max(20, tickMs()));
 }
 
 QString SmsImportWizard::target() const {
@@ -402,11 +381,7 @@ void SmsImportWizard::openEnlarged() {
     l->addWidget(tabs, 1);
     connect(list->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, &d,
             [message](const QModelIndex& i) { message->setPlainText(i.sibling(i.row(), 4).data(Qt::UserRole).toString()); });
-    QTimer exit;
-    connect(&exit, &QTimer::timeout, &d, [&d] {
-        if (glo::FLAG_EXIT_PROGRAM != 0) d.reject();
-    });
-    exit.start(std::max(20, tickMs()));
+    closeOnExitFlag(&d, std::max(20, tickMs()));
     new FocusBox(&d);
     d.resize(900, 600);
     d.exec();
@@ -448,15 +423,15 @@ SmsFormatDialog::SmsFormatDialog(const QString& dateOrder, const QString& timeFo
     auto* dates = new QGroupBox(QStringLiteral(" Format Tanggal pada file yang akan di impor :"), format);
     auto* dl = new QVBoxLayout(dates);
     date_ = new QButtonGroup(this);
-    dl->addWidget(radio(QStringLiteral(" Tanggal - Bulan - Tahun"), date_, 1, dates));
-    dl->addWidget(radio(QStringLiteral(" Bulan - Tanggal - Tahun"), date_, 2, dates));
-    dl->addWidget(radio(QStringLiteral(" Tahun - Bulan - Tanggal"), date_, 3, dates));
+    dl->addWidget(namedRadio(QStringLiteral(" Tanggal - Bulan - Tahun"), date_, 1, dates));
+    dl->addWidget(namedRadio(QStringLiteral(" Bulan - Tanggal - Tahun"), date_, 2, dates));
+    dl->addWidget(namedRadio(QStringLiteral(" Tahun - Bulan - Tanggal"), date_, 3, dates));
     fl->addWidget(dates);
     auto* times = new QGroupBox(QStringLiteral(" Format Jam pada file yang akan di impor : "), format);
     auto* tl = new QVBoxLayout(times);
     time_ = new QButtonGroup(this);
-    tl->addWidget(radio(QStringLiteral(" Jam : Menit : Detik"), time_, 1, times));
-    tl->addWidget(radio(QStringLiteral(" Jam : Menit AM/PM"), time_, 2, times));
+    tl->addWidget(namedRadio(QStringLiteral(" Jam : Menit : Detik"), time_, 1, times));
+    tl->addWidget(namedRadio(QStringLiteral(" Jam : Menit AM/PM"), time_, 2, times));
     fl->addWidget(times);
     fl->addStretch();
     tabs->addTab(format, QStringLiteral(" Format Tanggal Jam "));
@@ -467,18 +442,14 @@ SmsFormatDialog::SmsFormatDialog(const QString& dateOrder, const QString& timeFo
     else time_->button(1)->setChecked(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    QPushButton* save = button(QStringLiteral(" &Simpan"), this);
-    QPushButton* close = button(QStringLiteral("&Keluar"), this);
+    QPushButton* save = namedButton(QStringLiteral(" &Simpan"), this);
+    QPushButton* close = namedButton(QStringLiteral("&Keluar"), this);
     buttons->addWidget(save);
     buttons->addWidget(close);
     l->addLayout(buttons);
     connect(save, &QPushButton::clicked, this, &QDialog::accept);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    auto* exit = new QTimer(this);
-    connect(exit, &QTimer::timeout, this, [this] {
-        if (glo::FLAG_EXIT_PROGRAM != 0) reject();
-    });
-    exit->start(std::max(20, tickMs()));
+    closeOnExitFlag(this, std::max(20, tickMs()));
     new FocusBox(this);
 }
 
