@@ -104,6 +104,13 @@ QLineEdit* passwordEntry(int length, const QString& name, QWidget* parent) {
 QString flagOf(const QCheckBox* c) { return c->isChecked() ? QStringLiteral("Y") : QStringLiteral("T"); }
 bool ticked(const QString& v) { return v.trimmed() == QLatin1String("Y"); }
 
+// A form row of label and control; the label is the control's buddy.
+void addFormRow(QFormLayout* form, const QString& label, QWidget* control, QWidget* parent) {
+    auto* l = new QLabel(label, parent);
+    l->setBuddy(control);
+    form->addRow(l, control);
+}
+
 // A row of label, control and trailing text; the label is the control's buddy.
 QHBoxLayout* row(const QString& label, QWidget* control, const QString& after, QWidget* parent) {
     auto* h = new QHBoxLayout;
@@ -254,9 +261,7 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
         e->setMaxLength(15);
         const QString label = i < 9 ? QStringLiteral("Nama Field %1 : ").arg(i + 1) : QStringLiteral("Nama Field 10 :");
         e->setAccessibleName(QStringLiteral("Nama Field %1").arg(i + 1));
-        auto* l = new QLabel(label, fields);
-        l->setBuddy(e);
-        form->addRow(l, e);
+        addFormRow(form, label, e, fields);
         captions_[std::size_t(i)] = e;
     }
     fieldsLayout->addLayout(form);
@@ -418,12 +423,8 @@ QWidget* SettingsDialog::buildProtectionTab() {
     auto* lock = new QFormLayout;
     lockPassword_ = passwordEntry(30, QStringLiteral("Password untuk membuka kunci"), tab);
     lockConfirm_ = passwordEntry(30, QStringLiteral("Konfirmasi password"), tab);
-    auto* l1 = new QLabel(QStringLiteral("Password untuk membuka kunci : "), tab);
-    auto* l2 = new QLabel(QStringLiteral("Konfirmasi password :"), tab);
-    l1->setBuddy(lockPassword_);
-    l2->setBuddy(lockConfirm_);
-    lock->addRow(l1, lockPassword_);
-    lock->addRow(l2, lockConfirm_);
+    addFormRow(lock, QStringLiteral("Password untuk membuka kunci : "), lockPassword_, tab);
+    addFormRow(lock, QStringLiteral("Konfirmasi password :"), lockConfirm_, tab);
     layout->addLayout(lock);
     layout->addWidget(note(QStringLiteral("Program tidak bisa dikunci jika password tidak diisi."), tab));
 
@@ -438,12 +439,8 @@ QWidget* SettingsDialog::buildProtectionTab() {
     auto* del = new QFormLayout;
     deletePassword_ = passwordEntry(20, QStringLiteral("Password hapus"), tab);
     deleteConfirm_ = passwordEntry(20, QStringLiteral("Konfirmasi password hapus"), tab);
-    auto* l3 = new QLabel(QStringLiteral("Password hapus :"), tab);
-    auto* l4 = new QLabel(QStringLiteral("Konfirmasi password hapus :"), tab);
-    l3->setBuddy(deletePassword_);
-    l4->setBuddy(deleteConfirm_);
-    del->addRow(l3, deletePassword_);
-    del->addRow(l4, deleteConfirm_);
+    addFormRow(del, QStringLiteral("Password hapus :"), deletePassword_, tab);
+    addFormRow(del, QStringLiteral("Konfirmasi password hapus :"), deleteConfirm_, tab);
     layout->addLayout(del);
     layout->addWidget(note(QStringLiteral("Huruf kecil dan besar dibedakan."), tab));
     layout->addStretch();
