@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 #include "app/windows/list_page.h"
 #include "app/windows/main_window.h"
@@ -15,6 +16,7 @@
 #include "common/glo_scheduler.h"
 #include "database/kespon.h"
 #include "database/sched_rows.h"
+#include "tests/support/cache_paths.h"
 #include "tests/support/schema_db_test.h"
 
 namespace tavo {
@@ -26,9 +28,8 @@ protected:
         SchemaDbTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(dir_.isValid());
+        caches_.emplace(dir_.path(), QStringLiteral(".dat"));
         for (CacheKind k : ALL_CACHE_KINDS) {
-            saved_.push_back(cacheInfo(k).path->get());
-            cacheInfo(k).path->set(dir_.filePath(cacheInfo(k).table + ".dat"));
             *cacheInfo(k).refresh = 0;
             *cacheInfo(k).inProgress = 0;
         }
@@ -36,12 +37,11 @@ protected:
         glo::FLAG_TEMPLATE_REFRESH = 0;
     }
     void TearDown() override {
-        for (int i = 0; i < CACHE_KIND_COUNT && size_t(i) < saved_.size(); ++i)
-            cacheInfo(ALL_CACHE_KINDS[i]).path->set(saved_[size_t(i)]);
+        caches_.reset();
         SchemaDbTest::TearDown();
     }
     QTemporaryDir dir_;
-    std::vector<QString> saved_;
+    std::optional<test::CachePaths> caches_;
 };
 
 TEST_F(MainListsDb, AnInboxRowDrainedByTheSynchroniserShowsWithItsCountAfterTheNextTick) {

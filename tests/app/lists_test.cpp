@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 #include "app/windows/frozen_table.h"
 #include "app/windows/group_header.h"
@@ -24,6 +25,7 @@
 #include "common/glo_modem.h"
 #include "common/glo_scheduler.h"
 #include "common/glo_settings.h"
+#include "tests/support/cache_paths.h"
 #include "tests/support/qt_print.h"
 
 namespace tavo {
@@ -203,17 +205,14 @@ class MainLists : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        for (CacheKind k : ALL_CACHE_KINDS) {
-            saved_.push_back(cacheInfo(k).path->get());
-            cacheInfo(k).path->set(dir_.filePath(cacheInfo(k).table + ".cache"));
-        }
+        caches_.emplace(dir_.path(), QStringLiteral(".cache"));
         WalkFlags::reset();
         glo::FILTER_BROWSE_INBOX.set({});
         glo::FILTER_BROWSE_SENT.set({});
         for (int n = 1; n <= glo::MAX_MODEM; ++n) glo::FILTER_MODEM[n].set(QStringLiteral("0"));
     }
     void TearDown() override {
-        for (int i = 0; i < CACHE_KIND_COUNT; ++i) cacheInfo(ALL_CACHE_KINDS[i]).path->set(saved_[size_t(i)]);
+        caches_.reset();
         WalkFlags::reset();
         glo::CAPTION_FIELD1.set("Field 1");
     }
@@ -256,7 +255,7 @@ protected:
         }
     }
     QTemporaryDir dir_;
-    std::vector<QString> saved_;
+    std::optional<test::CachePaths> caches_;
 };
 
 TEST_F(MainLists, PagesColumnsGroupHeadersCellsAndThePane) {

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 #include "app/program.h"
 #include "app/windows/list_page.h"
@@ -20,6 +21,7 @@
 #include "common/glo_cache.h"
 #include "common/glo_settings.h"
 #include "database/cache_store.h"
+#include "tests/support/cache_paths.h"
 #include "utility/lock_password.h"
 #include "utility/vum.h"
 
@@ -30,10 +32,7 @@ class LockTray : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        for (CacheKind k : ALL_CACHE_KINDS) {
-            saved_.push_back(cacheInfo(k).path->get());
-            cacheInfo(k).path->set(dir_.filePath(cacheInfo(k).table + ".cache"));
-        }
+        caches_.emplace(dir_.path(), QStringLiteral(".cache"));
         glo::BAHASA.set(glo::BAHASA_INDONESIA);
         glo::PASSWORD_UNLOCK.set({});
         glo::ID_TAILORMADE.set({});
@@ -54,7 +53,7 @@ protected:
         glo::PASSWORD_UNLOCK.set({});
         glo::ID_TAILORMADE.set({});
         glo::FLAG_PROGRAM_LOCK = 0;
-        for (int i = 0; i < CACHE_KIND_COUNT; ++i) cacheInfo(ALL_CACHE_KINDS[i]).path->set(saved_[size_t(i)]);
+        caches_.reset();
     }
     std::unique_ptr<MainWindow> window(bool recordWindows = true) {
         auto w = std::make_unique<MainWindow>([this] { ++shutdowns_; });
@@ -75,7 +74,7 @@ protected:
     }
 
     QTemporaryDir dir_;
-    std::vector<QString> saved_;
+    std::optional<test::CachePaths> caches_;
     QStringList boxes_, opened_, asked_;
     long password_ = 0;
     int shutdowns_ = 0;

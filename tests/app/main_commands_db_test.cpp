@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "app/windows/list_page.h"
 #include "app/windows/main_window.h"
@@ -16,6 +17,7 @@
 #include "common/glo_scheduler.h"
 #include "common/glo_settings.h"
 #include "database/cache_store.h"
+#include "tests/support/cache_paths.h"
 #include "tests/support/schema_db_test.h"
 #include "utility/small_services.h"
 #include "utility/vum.h"
@@ -29,9 +31,8 @@ protected:
         SchemaDbTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(dir_.isValid());
+        caches_.emplace(dir_.path(), QStringLiteral(".dat"));
         for (CacheKind k : ALL_CACHE_KINDS) {
-            saved_.push_back(cacheInfo(k).path->get());
-            cacheInfo(k).path->set(dir_.filePath(cacheInfo(k).table + ".dat"));
             *cacheInfo(k).inProgress = 0;
         }
         glo::FLAG_INBOXINPROSES = 0;
@@ -51,8 +52,7 @@ protected:
         glo::FLAG_PASSWORD_HAPUS_SMS.set("T");
         glo::FLAG_SENT_JADWAL_SINKRON_INPROSES = 0;
         glo::FLAG_INBOXINPROSES = 0;
-        for (int i = 0; i < CACHE_KIND_COUNT && size_t(i) < saved_.size(); ++i)
-            cacheInfo(ALL_CACHE_KINDS[i]).path->set(saved_[size_t(i)]);
+        caches_.reset();
         SchemaDbTest::TearDown();
     }
     std::unique_ptr<MainWindow> window() {
@@ -75,7 +75,7 @@ protected:
     static int count(const QString& sql, const QVariantList& values = {}) { return dbScalar(sql, values).toInt(); }
 
     QTemporaryDir dir_;
-    std::vector<QString> saved_;
+    std::optional<test::CachePaths> caches_;
     QStringList boxes_, buttons_, opened_;
     int answer_ = -1;
     long password_ = 0;

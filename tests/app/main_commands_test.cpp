@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QLineEdit>
 #include <QUrl>
+#include <optional>
 
 #include "app/windows/list_page.h"
 #include "app/windows/main_window.h"
@@ -31,6 +32,7 @@
 #include "database/windows/focus_box.h"
 #include "masking/mask.h"
 #include "services/ulk.h"
+#include "tests/support/cache_paths.h"
 #include "utility/small_services.h"
 #include "utility/vum.h"
 
@@ -55,10 +57,7 @@ class MainCommands : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        for (CacheKind k : ALL_CACHE_KINDS) {
-            saved_.push_back(cacheInfo(k).path->get());
-            cacheInfo(k).path->set(dir_.filePath(cacheInfo(k).table + ".cache"));
-        }
+        caches_.emplace(dir_.path(), QStringLiteral(".cache"));
         resetModemState();
         CLEAR_GLO_TEMP_SMS();
         glo::BAHASA.set(glo::BAHASA_INDONESIA);
@@ -69,7 +68,7 @@ protected:
     }
     void TearDown() override {
         setHeadlessMessageAnswerer({});
-        for (int i = 0; i < CACHE_KIND_COUNT; ++i) cacheInfo(ALL_CACHE_KINDS[i]).path->set(saved_[size_t(i)]);
+        caches_.reset();
         resetModemState();
         glom::MASKING_PROVIDER.set({});
         glom::MASKING_USER.set({});
@@ -120,7 +119,7 @@ protected:
     }
 
     QTemporaryDir dir_;
-    std::vector<QString> saved_;
+    std::optional<test::CachePaths> caches_;
     std::vector<Opened> opened_;
     std::vector<QUrl> urls_;
     std::vector<QString> menus_;

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <optional>
 
 #include "database/cache_store.h"
+#include "tests/support/cache_paths.h"
 #include "tests/support/qt_print.h"
 
 namespace tavo::test {
@@ -13,13 +15,10 @@ class CacheView_ : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        for (CacheKind k : ALL_CACHE_KINDS) {
-            saved_.push_back(cacheInfo(k).path->get());
-            cacheInfo(k).path->set(dir_.filePath(cacheInfo(k).table + ".cache"));
-        }
+        caches_.emplace(dir_.path(), QStringLiteral(".cache"));
     }
     void TearDown() override {
-        for (int i = 0; i < CACHE_KIND_COUNT; ++i) cacheInfo(ALL_CACHE_KINDS[i]).path->set(saved_[size_t(i)]);
+        caches_.reset();
     }
     static std::vector<qint64> ids(const std::vector<QVariantList>& rows) {
         std::vector<qint64> out;
@@ -27,7 +26,7 @@ protected:
         return out;
     }
     QTemporaryDir dir_;
-    std::vector<QString> saved_;
+    std::optional<test::CachePaths> caches_;
 };
 
 TEST_F(CacheView_, KeysOrderBothWaysAndTheSearchFoldsCaseAndTakesWildcardsLiterally) {
