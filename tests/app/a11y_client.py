@@ -13,6 +13,7 @@ Each call runs one command against the running program and exits 0 when it holds
   gone ROLE NAME SECS              no such node (any more), waiting up to SECS
   items MENU                       print the names of the visible items of a menu of the bar
   visible ROLE NAME [SECS]         the node exists and is (or becomes within SECS) visible
+  checked ROLE NAME                the node (a shown one first) is checked
   key NAME...                      press keys in order: Down, Up, Return, Escape, Tab
   showing ROLE NAME SECS           such a node comes to be on screen, waiting up to SECS
   not-showing ROLE NAME SECS       no such node is on screen (any more), waiting up to SECS
@@ -177,6 +178,16 @@ def main(argv):
             if time.time() >= end:
                 return 1
             time.sleep(0.3)
+    if cmd == "checked":
+        node = find(args[0], args[1], 5.0, prefer_showing=True)
+        try:
+            if node is not None and node.getState().contains(pyatspi.STATE_CHECKED):
+                return 0
+            states = [pyatspi.stateToString(s) for s in node.getState().getStates()] if node is not None else None
+            print("not checked: %s %s %s" % (args[0], args[1], states), file=sys.stderr)
+        except Exception as e:
+            print("cannot read the state: %s" % e, file=sys.stderr)
+        return 1
     if cmd == "items":
         item = find("menu item", args[0], 5.0)
         node = None

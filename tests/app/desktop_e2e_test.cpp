@@ -218,12 +218,31 @@ TEST_F(DesktopEndToEnd, MainWindowOnTheAccessibilityBusReceivesAnSmsAndShutsDown
     // SIGTERM takes the orderly shut-down.
     // The import wizards from the File menu: the SMS wizard's file page for the outbox; the
     // contact wizard imports a file. They stay open and close with the program.
+    // The SMS wizard takes a CSV file for the outbox; with no CSV choice saved its options
+    // dialog shows the comma the reader uses, and Keluar leaves it so.
+    const QString smsCsv = home_.filePath("sms-e2e.csv");
+    {
+        QFile f(smsCsv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Tanggal,Jam,Nomor HP,Pesan\r\n18-12-2026,10:15:00,08121110001,Halo\r\n");
+    }
     expectClient({"click", "menu item", "Panduan Impor SMS"});
     expectClient({"has", "dialog", "Panduan Impor SMS", "15"});
+    expectClient({"in", "Panduan Impor SMS", "click", "radio button", "File CSV ( Comma Separated Value )"});
     expectClient({"in", "Panduan Impor SMS", "click", "radio button", "Outbox"});
     expectClient({"in", "Panduan Impor SMS", "click", "push button", "Lanjut"});
-    expectClient({"in", "Panduan Impor SMS", "has", "label", "Impor SMS dari file Excel", "10"});
-    expectClient({"in", "Panduan Impor SMS", "visible", "push button", "Cari", "10"});
+    expectClient({"in", "Panduan Impor SMS", "has", "label", "Impor SMS dari file CSV", "10"});
+    expectClient({"in", "Panduan Impor SMS", "click", "push button", "Cari"});
+    expectClient({"has", "dialog", "Lokasi File CSV", "15"});
+    expectClient({"in", "Lokasi File CSV", "type", "text", "File name:", smsCsv});
+    expectClient({"in", "Lokasi File CSV", "click", "push button", "Open"});
+    expectClient({"gone", "dialog", "Lokasi File CSV", "10"});
+    expectClient({"in", "Panduan Impor SMS", "click", "push button", "Opsi CSV"});
+    expectClient({"has", "dialog", "Opsi File CSV", "15"});
+    expectClient({"in", "Opsi File CSV", "checked", "radio button", "Koma ,"});
+    expectClient({"in", "Opsi File CSV", "checked", "radio button", "Dua"});
+    expectClient({"in", "Opsi File CSV", "click", "push button", "Keluar"});
+    expectClient({"gone", "dialog", "Opsi File CSV", "10"});
     // The contact wizard imports a CSV file chosen in the file dialog.
     const QString csv = home_.filePath("kontak-e2e.csv");
     {

@@ -32,7 +32,7 @@ protected:
         // running test server and this test's database.
         const QString from = glo::ROOT_USER_CONFIG.get();
         QDir().mkpath(home_.path() + "/config");
-        for (const QString& f : QDir(from).entryList(QDir::Files))
+        for (const char* f : {"tavo-sms.INI", "keys.ini"})
             QFile::copy(from + '/' + f, home_.path() + "/config/" + f);
         IniFile ini(home_.path() + "/config/tavo-sms.INI");
         const PrivateServer server(QDir(glo::ROOT_USER_PUBLIC.get()).filePath("mysql"));
