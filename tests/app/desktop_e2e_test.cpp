@@ -39,6 +39,22 @@ protected:
         EXPECT_EQ(out.trimmed().split('\n'), items) << menu.toStdString();
     }
 
+    // Presses `button` in `window` and picks `path` in the file dialog it opens.
+    void chooseFile(const QString& window, const QString& button, const QString& dialog, const QString& path) {
+        expectClient({"in", window, "click", "push button", button});
+        expectClient({"has", "dialog", dialog, "15"});
+        expectClient({"in", dialog, "type", "text", "File name:", path});
+        expectClient({"in", dialog, "click", "push button", "Open"});
+        expectClient({"gone", "dialog", dialog, "10"});
+    }
+
+    // Writes a file of the test's home with these bytes into *path; false when it cannot.
+    bool homeFile(const QString& name, const QByteArray& bytes, QString* path) {
+        *path = home_.filePath(name);
+        QFile f(*path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+
     DesktopSession desktop_;
 };
 
@@ -220,23 +236,15 @@ TEST_F(DesktopEndToEnd, MainWindowOnTheAccessibilityBusReceivesAnSmsAndShutsDown
     // contact wizard imports a file. They stay open and close with the program.
     // The SMS wizard takes a CSV file for the outbox; with no CSV choice saved its options
     // dialog shows the comma the reader uses, and Keluar leaves it so.
-    const QString smsCsv = home_.filePath("sms-e2e.csv");
-    {
-        QFile f(smsCsv);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("Tanggal,Jam,Nomor HP,Pesan\r\n18-12-2026,10:15:00,08121110001,Halo\r\n");
-    }
+    QString smsCsv;
+    ASSERT_TRUE(homeFile("sms-e2e.csv", "Tanggal,Jam,Nomor HP,Pesan\r\n18-12-2026,10:15:00,08121110001,Halo\r\n", &smsCsv));
     expectClient({"click", "menu item", "Panduan Impor SMS"});
     expectClient({"has", "dialog", "Panduan Impor SMS", "15"});
     expectClient({"in", "Panduan Impor SMS", "click", "radio button", "File CSV ( Comma Separated Value )"});
     expectClient({"in", "Panduan Impor SMS", "click", "radio button", "Outbox"});
     expectClient({"in", "Panduan Impor SMS", "click", "push button", "Lanjut"});
     expectClient({"in", "Panduan Impor SMS", "has", "label", "Impor SMS dari file CSV", "10"});
-    expectClient({"in", "Panduan Impor SMS", "click", "push button", "Cari"});
-    expectClient({"has", "dialog", "Lokasi File CSV", "15"});
-    expectClient({"in", "Lokasi File CSV", "type", "text", "File name:", smsCsv});
-    expectClient({"in", "Lokasi File CSV", "click", "push button", "Open"});
-    expectClient({"gone", "dialog", "Lokasi File CSV", "10"});
+    chooseFile("Panduan Impor SMS", "Cari", "Lokasi File CSV", smsCsv);
     expectClient({"in", "Panduan Impor SMS", "click", "push button", "Opsi CSV"});
     expectClient({"has", "dialog", "Opsi File CSV", "15"});
     expectClient({"in", "Opsi File CSV", "checked", "radio button", "Koma ,"});
@@ -244,23 +252,17 @@ TEST_F(DesktopEndToEnd, MainWindowOnTheAccessibilityBusReceivesAnSmsAndShutsDown
     expectClient({"in", "Opsi File CSV", "click", "push button", "Keluar"});
     expectClient({"gone", "dialog", "Opsi File CSV", "10"});
     // The contact wizard imports a CSV file chosen in the file dialog.
-    const QString csv = home_.filePath("kontak-e2e.csv");
-    {
-        QFile f(csv);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("\xEF\xBB\xBFNama;No. Handphone;Alamat;Kota\r\n\"Siti; Aminah\";08121110001;\"Jl. Mawar\nNo. 5\";Bandung\r\n"
-                "Caf\xC3\xA9 Tab\\Back;08121110002;Jl. Dua;kota e2e\r\n");
-    }
+    QString csv;
+    ASSERT_TRUE(homeFile("kontak-e2e.csv",
+                         "\xEF\xBB\xBFNama;No. Handphone;Alamat;Kota\r\n\"Siti; Aminah\";08121110001;\"Jl. Mawar\nNo. 5\";"
+                         "Bandung\r\nCaf\xC3\xA9 Tab\\Back;08121110002;Jl. Dua;kota e2e\r\n",
+                         &csv));
     expectClient({"click", "menu item", "Panduan Impor Kontak"});
     expectClient({"has", "dialog", "Panduan Import Kontak", "15"});
     expectClient({"in", "Panduan Import Kontak", "click", "radio button", "File CSV*"});
     expectClient({"in", "Panduan Import Kontak", "click", "push button", "Lanjut"});
     expectClient({"in", "Panduan Import Kontak", "visible", "push button", "Cari file CSV", "10"});
-    expectClient({"in", "Panduan Import Kontak", "click", "push button", "Cari file CSV"});
-    expectClient({"has", "dialog", "Lokasi File Excel", "15"});
-    expectClient({"in", "Lokasi File Excel", "type", "text", "File name:", csv});
-    expectClient({"in", "Lokasi File Excel", "click", "push button", "Open"});
-    expectClient({"gone", "dialog", "Lokasi File Excel", "10"});
+    chooseFile("Panduan Import Kontak", "Cari file CSV", "Lokasi File Excel", csv);
     expectClient({"in", "Panduan Import Kontak", "click", "radio button", "Titik koma ;"});
     expectClient({"in", "Panduan Import Kontak", "click", "push button", "Baca File CSV"});
     expectClient({"in", "Panduan Import Kontak", "has", "table cell", "Siti; Aminah", "15"});
